@@ -1,0 +1,37 @@
+// Escape-time iteration and colour bands: the colour of every pixel.
+// Pure computations; the scalar EscapeCount is the reference that every
+// faster form must equal point for point.
+#pragma once
+
+#include <cstdint>
+
+inline constexpr int kStepLimit = 255;              // a step is taken while count <= 255
+inline constexpr double kEscapeBound = 100000000.0;  // on x*x + y*y: a radius of 10000
+
+// Steps of z -> z^2 + c from z = c before |z|^2 is no longer below the bound;
+// 0 to 256. A NaN or infinite part stops at once with 0.
+inline int EscapeCount(double cx, double cy) {
+    double x = cx;
+    double y = cy;
+    int count = 0;
+    while (count <= kStepLimit) {
+        const double yy = y * y;
+        const double xx = x * x;
+        if (!(xx + yy < kEscapeBound)) {
+            break;
+        }
+        const double x1 = (x * x - y * y) + cx;
+        const double y1 = ((2.0 * x) * y) + cy;
+        x = x1;
+        y = y1;
+        ++count;
+    }
+    return count;
+}
+
+// A packed colour: red in the lowest byte, green next, blue third.
+using PackedColor = std::uint32_t;
+
+// The colour of the band that holds `count`: dark red, red, yellow, green,
+// cyan, blue, then black from 250 up.
+PackedColor BandColor(int count);
