@@ -1,0 +1,87 @@
+// The one interface between the window system core and a driver. The core
+// calls the driver to show windows and their pixels; the driver translates
+// native events into the core's input calls (ws::input) and never calls a
+// window procedure itself. Exactly one driver is linked into a program:
+// headless (in memory, for tests) or X11 (the real desktop).
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "window_system.h"
+
+namespace ws {
+
+// A window's client area as 32-bit pixels, 0x00RRGGBB (red in bits 16-23),
+// row after row; owned by the core, read by the driver when presenting.
+struct Surface {
+    int width = 0;
+    int height = 0;
+    std::uint32_t* pixels = nullptr;  // width * height, row-major
+};
+
+namespace driver {
+
+struct NativeWindow;  // the driver's own record of a top-level window
+
+struct CreateRequest {
+    const char* caption;
+    DWORD style;
+    DWORD exStyle;
+    int x, y, width, height;  // outer rectangle; any of them may be CW_USEDEFAULT
+};
+
+// Makes the connection to the display on first use. False, with a message
+// naming the display in *error, when there is none.
+bool Open(std::string* error);
+
+// Creates the native top-level window for `hwnd`, hidden, and reports the
+// size of its client area. Null, with a message in *error, when refused.
+NativeWindow* CreateTopLevel(HWND hwnd, const CreateRequest& request, int* clientWidth, int* clientHeight,
+                             std::string* error);
+void DestroyTopLevel(NativeWindow* window);
+
+// Shows the window in a show state (SW_*); returns once it is on screen
+// (bounded wait), so that a following paint is seen.
+void Show(NativeWindow* window, int cmdShow);
+void Hide(NativeWindow* window);
+
+// The rectangle `changed` of the surface has new pixels: show them.
+void Present(NativeWindow* window, const Surface& surface, const RECT& changed);
+
+// Makes sure everything presented so far reaches the screen.
+void Flush();
+
+// Hands pending native events to the core's input calls. With `wait`, blocks
+// until at least one arrives. Returns false when no event can ever come
+// (the headless script is exhausted, or the display connection is lost).
+bool PumpEvents(bool wait);
+
+// The show state that the program was started with.
+int StartupShowState();
+
+}  // namespace driver
+
+// What drivers call when native events arrive. Positions are client pixels,
+// times are milliseconds on the driver's clock.
+namespace input {
+
+enum class Button { Left, Right, Middle };
+
+void ButtonPress(HWND hwnd, Button button, int x, int y, DWORD time, WPARAM keyState);
+void ButtonRelease(HWND hwnd, Button button, int x, int y, DWORD time, WPARAM keyState);
+// Part of the client area was uncovered and must be repainted.
+void Expose(HWND hwnd, const RECT& area);
+// The client area has this size now.
+void Resize(HWND hwnd, int clientWidth, int clientHeight);
+// The user asked to close the window (close box, window manager).
+void CloseRequest(HWND hwnd);
+// The session is ending: every top-level window is asked and told; returns
+// true when all agreed, after which the driver ends the process.
+bool SessionEnd();
+// The display is gone: GetMessageA returns -1 from now on.
+void DisplayLost(const char* why);
+
+}  // namespace input
+
+}  // namespace ws
