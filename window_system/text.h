@@ -26,4 +26,8 @@ LineBitmap RenderLine(std::string_view text);
 // Empty when a font is ready; otherwise what went wrong, for a message.
 std::string FontProblem();
 
+// The font in use: its family, pixel size, line height and file, for
+// diagnostics; empty when there is none.
+std::string FontDescription();
+
 }  // namespace ws::text
