@@ -1,0 +1,176 @@
+// Process control, XTEST input and screen reads for the X11 tests.
+#include "x11_session.h"
+
+#include <X11/Xatom.h>
+#include <X11/Xutil.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <cstring>
+
+namespace test_support {
+
+Process::Process(const std::string& path, const std::vector<std::string>& args) {
+    pid_ = fork();
+    if (pid_ == 0) {
+        std::vector<char*> argv;
+        argv.push_back(const_cast<char*>(path.c_str()));
+        for (const std::string& arg : args) {
+            argv.push_back(const_cast<char*>(arg.c_str()));
+        }
+        argv.push_back(nullptr);
+        execv(path.c_str(), argv.data());
+        _exit(127);
+    }
+}
+
+Process::~Process() {
+    if (Running()) {
+        Signal(SIGKILL);
+        Wait(std::chrono::seconds(5));
+    }
+}
+
+std::optional<int> Process::Wait(std::chrono::milliseconds timeout) {
+    if (status_) {
+        return status_;
+    }
+    Eventually(
+        [&] {
+            int status = 0;
+            const pid_t done = waitpid(pid_, &status, WNOHANG);
+            if (done == pid_) {
+                status_ = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+                return true;
+            }
+            return done < 0;
+        },
+        timeout);
+    return status_;
+}
+
+bool Process::Running() { return pid_ > 0 && !Wait(std::chrono::milliseconds(0)).has_value(); }
+
+void Process::Signal(int signal) {
+    if (pid_ > 0 && !status_) {
+        kill(pid_, signal);
+    }
+}
+
+int Shell(const std::string& command) {
+    const int status = std::system(command.c_str());
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+XScreen::XScreen() : display_(XOpenDisplay(nullptr)) {}
+
+XScreen::~XScreen() {
+    if (display_ != nullptr) {
+        XCloseDisplay(display_);
+    }
+}
+
+std::string XScreen::Property(Window window, const char* name) {
+    Atom type;
+    int format;
+    unsigned long count;
+    unsigned long after;
+    unsigned char* data = nullptr;
+    std::string value;
+    if (XGetWindowProperty(display_, window, XInternAtom(display_, name, False), 0, 1024, False, AnyPropertyType,
+                           &type, &format, &count, &after, &data) == Success &&
+        data != nullptr) {
+        value.assign(reinterpret_cast<char*>(data), count * static_cast<unsigned long>(format / 8));
+        XFree(data);
+    }
+    return value;
+}
+
+std::optional<Window> XScreen::WaitForWindow(const std::string& name, std::chrono::milliseconds timeout) {
+    std::optional<Window> found;
+    Eventually(
+        [&] {
+            Window root;
+            Window parent;
+            Window* children = nullptr;
+            unsigned int count = 0;
+            XQueryTree(display_, DefaultRootWindow(display_), &root, &parent, &children, &count);
+            for (unsigned int i = 0; i < count && !found; ++i) {
+                XWindowAttributes attributes;
+                if (XGetWindowAttributes(display_, children[i], &attributes) && attributes.map_state == IsViewable &&
+                    Property(children[i], "WM_NAME") == name) {
+                    found = children[i];
+                }
+            }
+            if (children != nullptr) {
+                XFree(children);
+            }
+            return found.has_value();
+        },
+        timeout);
+    return found;
+}
+
+bool XScreen::WaitForNoWindow(const std::string& name, std::chrono::milliseconds timeout) {
+    return Eventually([&] { return !WaitForWindow(name, std::chrono::milliseconds(0)).has_value(); }, timeout);
+}
+
+std::optional<Window> XScreen::FirstChild(Window window) {
+    Window root;
+    Window parent;
+    Window* children = nullptr;
+    unsigned int count = 0;
+    std::optional<Window> child;
+    if (XQueryTree(display_, window, &root, &parent, &children, &count) && count > 0) {
+        child = children[0];
+    }
+    if (children != nullptr) {
+        XFree(children);
+    }
+    return child;
+}
+
+bool XScreen::Geometry(Window window, int* rootX, int* rootY, int* width, int* height) {
+    XWindowAttributes attributes;
+    Window ignored;
+    if (!XGetWindowAttributes(display_, window, &attributes) ||
+        !XTranslateCoordinates(display_, window, DefaultRootWindow(display_), 0, 0, rootX, rootY, &ignored)) {
+        return false;
+    }
+    *width = attributes.width;
+    *height = attributes.height;
+    return true;
+}
+
+std::vector<std::uint32_t> XScreen::Grab(int x, int y, int width, int height) {
+    std::vector<std::uint32_t> pixels;
+    XSync(display_, False);
+    XImage* image = XGetImage(display_, DefaultRootWindow(display_), x, y, static_cast<unsigned>(width),
+                              static_cast<unsigned>(height), AllPlanes, ZPixmap);
+    if (image == nullptr) {
+        return pixels;
+    }
+    pixels.reserve(static_cast<std::size_t>(width) * height);
+    for (int row = 0; row < height; ++row) {
+        for (int column = 0; column < width; ++column) {
+            pixels.push_back(static_cast<std::uint32_t>(XGetPixel(image, column, row)) & 0xFFFFFFu);
+        }
+    }
+    XDestroyImage(image);
+    return pixels;
+}
+
+bool DoubleClick(int rootX, int rootY, int button) {
+    return Shell("xdotool mousemove --sync " + std::to_string(rootX) + " " + std::to_string(rootY) +
+                 " click --repeat 2 --delay 60 " + std::to_string(button)) == 0;
+}
+
+bool Click(int rootX, int rootY, int button) {
+    return Shell("xdotool mousemove --sync " + std::to_string(rootX) + " " + std::to_string(rootY) + " click " +
+                 std::to_string(button)) == 0;
+}
+
+}  // namespace test_support

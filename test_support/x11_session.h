@@ -1,0 +1,86 @@
+// Helpers for tests on a real X server (DISPLAY): start a program, find its
+// window, make real input with xdotool (XTEST) and read the screen's pixels.
+#pragma once
+
+#include <X11/Xlib.h>
+
+#include <chrono>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace test_support {
+
+// A child process started with a fresh environment plus DISPLAY; killed on
+// destruction if it still runs.
+class Process {
+public:
+    Process(const std::string& path, const std::vector<std::string>& args = {});
+    ~Process();
+    Process(const Process&) = delete;
+    Process& operator=(const Process&) = delete;
+
+    // Exit status once the process ended within the timeout, else nothing.
+    // A process ended by a signal gives 128 + the signal.
+    std::optional<int> Wait(std::chrono::milliseconds timeout);
+    bool Running();
+    void Signal(int signal);
+    int pid() const { return pid_; }
+
+private:
+    int pid_ = -1;
+    std::optional<int> status_;
+};
+
+// Runs a shell command; its exit status.
+int Shell(const std::string& command);
+
+// A connection of the test's own to the X server.
+class XScreen {
+public:
+    XScreen();
+    ~XScreen();
+    XScreen(const XScreen&) = delete;
+    XScreen& operator=(const XScreen&) = delete;
+
+    bool ok() const { return display_ != nullptr; }
+    Display* display() const { return display_; }
+
+    // The top-level window whose WM_NAME is `name`, once it is mapped.
+    std::optional<Window> WaitForWindow(const std::string& name, std::chrono::milliseconds timeout);
+    // True once no mapped top-level window has this name.
+    bool WaitForNoWindow(const std::string& name, std::chrono::milliseconds timeout);
+    // The first child of a window (a client area), and its origin and size on the root.
+    std::optional<Window> FirstChild(Window window);
+    bool Geometry(Window window, int* rootX, int* rootY, int* width, int* height);
+    std::string Property(Window window, const char* name);
+
+    // Pixels of a rectangle of the screen as 0xRRGGBB, row after row.
+    std::vector<std::uint32_t> Grab(int x, int y, int width, int height);
+
+private:
+    Display* display_ = nullptr;
+};
+
+// Real input through XTEST with xdotool.
+bool DoubleClick(int rootX, int rootY, int button);
+bool Click(int rootX, int rootY, int button);
+
+// Polls `probe` until it gives true or the timeout passes.
+template <typename Probe>
+bool Eventually(Probe probe, std::chrono::milliseconds timeout) {
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    for (;;) {
+        if (probe()) {
+            return true;
+        }
+        if (std::chrono::steady_clock::now() > deadline) {
+            return false;
+        }
+        struct timespec pause {0, 20'000'000};
+        nanosleep(&pause, nullptr);
+    }
+}
+
+}  // namespace test_support
