@@ -1,7 +1,13 @@
 // Speed of the escape counts over the whole 720 x 540 grid, as
-// point-iterations per second, for three views of different depth.
+// point-iterations per second, for three views of different depth:
+// BM_Counts/<view> is the plain scalar loop, BM_Counts/<view>/<form> the
+// column function of each form this processor has.
 #include <benchmark/benchmark.h>
 
+#include <string>
+#include <vector>
+
+#include "escape_columns.h"
 #include "escape_time.h"
 #include "plane_mapping.h"
 
@@ -13,6 +19,20 @@ coord ViewAfter(std::initializer_list<std::pair<int, int>> clicks) {
         view = ZoomBox(view, x, y);
     }
     return view;
+}
+
+struct NamedView {
+    const char* name;
+    coord view;
+};
+
+const std::vector<NamedView>& Views() {
+    static const std::vector<NamedView> views = {
+        {"initial", ViewAfter({})},
+        {"interior", ViewAfter({{540, 270}, {360, 270}})},
+        {"edge", ViewAfter({{360, 270}, {123, 456}})},
+    };
+    return views;
 }
 
 // Sum of the escape counts of every pixel, in the paint's column order.
@@ -27,6 +47,26 @@ long GridCountSum(const coord& view) {
     return total;
 }
 
+// The same sum with the column function of `form`, as a paint would use it:
+// the imaginary parts of the rows once, then one call per column.
+long GridCountSumWith(EscapeForm form, const coord& view, std::vector<double>& cy, std::vector<int>& counts) {
+    for (int j = 0; j < kGridHeight; ++j) {
+        cy[j] = RowToImag(view, j);
+    }
+    long total = 0;
+    for (int i = 0; i < kGridWidth; ++i) {
+        EscapeCountColumnWith(form, ColumnToReal(view, i), cy.data(), kGridHeight, counts.data());
+        for (int j = 0; j < kGridHeight; ++j) {
+            total += counts[j];
+        }
+    }
+    return total;
+}
+
+void ReportPointIterations(benchmark::State& state, long iterations) {
+    state.counters["point_iterations"] = benchmark::Counter(static_cast<double>(iterations), benchmark::Counter::kIsRate);
+}
+
 void BM_Counts(benchmark::State& state, coord view) {
     long iterations = 0;
     for (auto _ : state) {
@@ -34,13 +74,43 @@ void BM_Counts(benchmark::State& state, coord view) {
         benchmark::DoNotOptimize(sum);
         iterations += sum;
     }
-    state.counters["point_iterations"] = benchmark::Counter(static_cast<double>(iterations), benchmark::Counter::kIsRate);
+    ReportPointIterations(state, iterations);
 }
 
-BENCHMARK_CAPTURE(BM_Counts, initial, ViewAfter({}))->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_Counts, interior, ViewAfter({{540, 270}, {360, 270}}))->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_Counts, edge, ViewAfter({{360, 270}, {123, 456}}))->Unit(benchmark::kMillisecond);
+void BM_CountsWith(benchmark::State& state, coord view, EscapeForm form) {
+    std::vector<double> cy(kGridHeight);
+    std::vector<int> counts(kGridHeight);
+    long iterations = 0;
+    for (auto _ : state) {
+        const long sum = GridCountSumWith(form, view, cy, counts);
+        benchmark::DoNotOptimize(sum);
+        iterations += sum;
+    }
+    ReportPointIterations(state, iterations);
+}
+
+// The forms are known only at run time, so the benchmarks are registered
+// then: per view the plain loop first, then each form.
+void RegisterCountBenchmarks() {
+    for (const NamedView& v : Views()) {
+        const std::string name = std::string("BM_Counts/") + v.name;
+        benchmark::RegisterBenchmark(name.c_str(), BM_Counts, v.view)->Unit(benchmark::kMillisecond);
+        for (EscapeForm form : SupportedEscapeForms()) {
+            const std::string form_name = name + "/" + EscapeFormName(form);
+            benchmark::RegisterBenchmark(form_name.c_str(), BM_CountsWith, v.view, form)->Unit(benchmark::kMillisecond);
+        }
+    }
+}
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    RegisterCountBenchmarks();
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
+        return 1;
+    }
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
