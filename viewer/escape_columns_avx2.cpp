@@ -47,5 +47,5 @@ struct Lanes {
 #include "escape_columns_kernel.h"
 
 ESCAPE_KERNEL_TARGET void EscapeCountColumnAvx2(double cx, const double* cy, int n, int* counts) {
-    CountColumn<Lanes, 3, 8>(cx, cy, n, counts);
+    CountColumn<Lanes, 4, 4>(cx, cy, n, counts);
 }

@@ -43,5 +43,5 @@ struct Lanes {
 #include "escape_columns_kernel.h"
 
 ESCAPE_KERNEL_TARGET void EscapeCountColumnAvx512(double cx, const double* cy, int n, int* counts) {
-    CountColumn<Lanes, 5, 8>(cx, cy, n, counts);
+    CountColumn<Lanes, 5, 4>(cx, cy, n, counts);
 }
