@@ -9,6 +9,7 @@ namespace {
 
 std::atomic<bool> g_failing{false};
 std::atomic<std::size_t> g_min_size{1};
+std::atomic<std::size_t> g_max_size{static_cast<std::size_t>(-1)};
 std::atomic<int> g_skip{0};
 std::atomic<int> g_refused{0};
 std::atomic<std::size_t> g_live{0};
@@ -18,7 +19,7 @@ std::atomic<long> g_count{0};
 constexpr std::size_t kHeader = alignof(std::max_align_t);
 
 bool ShouldRefuse(std::size_t size) {
-    if (!g_failing.load() || size < g_min_size.load()) {
+    if (!g_failing.load() || size < g_min_size.load() || size > g_max_size.load()) {
         return false;
     }
     if (g_skip.load() > 0) {
@@ -83,8 +84,9 @@ void operator delete[](void* pointer, std::size_t) noexcept { Release(pointer); 
 
 namespace test_support {
 
-FailingAllocations::FailingAllocations(std::size_t min_size, int skip) {
+FailingAllocations::FailingAllocations(std::size_t min_size, int skip, std::size_t max_size) {
     g_min_size.store(min_size);
+    g_max_size.store(max_size);
     g_skip.store(skip);
     g_refused.store(0);
     g_failing.store(true);

@@ -8,10 +8,12 @@
 namespace test_support {
 
 // While alive, every allocation of at least `min_size` bytes (after `skip`
-// allocations of that size have succeeded) behaves as if the heap were empty.
+// allocations of that size have succeeded), and at most `max_size`, behaves
+    // as if the heap were empty.
 class FailingAllocations {
 public:
-    explicit FailingAllocations(std::size_t min_size = 1, int skip = 0);
+    explicit FailingAllocations(std::size_t min_size = 1, int skip = 0, std::size_t max_size = static_cast<std::size_t>(-1));
+
     ~FailingAllocations();
     FailingAllocations(const FailingAllocations&) = delete;
     FailingAllocations& operator=(const FailingAllocations&) = delete;

@@ -1,0 +1,164 @@
+// The real program on an X server, used as a person would: started, its
+// window found by its caption, double-clicked with real (XTEST) input, read
+// back from the screen and closed.
+#include <gtest/gtest.h>
+#include <X11/Xlib.h>
+#include <signal.h>
+
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "expected_picture.h"
+#include "text.h"
+#include "x11_session.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using test_support::Process;
+using test_support::XScreen;
+
+constexpr const char* kCaption = "Mandelbrot Tolvex";
+
+// Pixels of the 720 x 540 grid as a person would see them: the picture, and
+// while the help is shown, the three lines drawn over it.
+std::vector<std::uint32_t> ScreenFor(const coord& view, bool help) {
+    std::vector<PackedColor> grid = expected::Grid(view);
+    std::vector<std::uint32_t> screen(grid.size());
+    for (std::size_t k = 0; k < grid.size(); ++k) {
+        screen[k] = expected::ScreenPixel(grid[k]);
+    }
+    if (help) {
+        const char* lines[] = {"To zoom in, double-click left mouse button", "on the place that you want to magnify.",
+                               "To zoom out, double-click right mouse button."};
+        for (int n = 0; n < 3; ++n) {
+            const ws::text::LineBitmap text = ws::text::RenderLine(lines[n]);
+            for (int y = 0; y < text.height; ++y) {
+                for (int x = 0; x < text.width && x < kGridWidth; ++x) {
+                    const std::uint32_t level = 255u - text.coverage[static_cast<std::size_t>(y) * text.width + x];
+                    screen[static_cast<std::size_t>(n * 20 + y) * kGridWidth + x] = level * 0x010101u;
+                }
+            }
+        }
+    }
+    return screen;
+}
+
+class ViewerOnX11 : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(screen_.ok()) << "no X server at DISPLAY";
+        ASSERT_TRUE(screen_.WaitForNoWindow(kCaption, 5s)) << "a viewer from an earlier test is still open";
+        viewer_ = std::make_unique<Process>(MANDELBROT_EXE);
+        auto frame = screen_.WaitForWindow(kCaption, 10s);
+        ASSERT_TRUE(frame) << "the viewer's window did not appear";
+        frame_ = *frame;
+        auto client = screen_.FirstChild(frame_);
+        ASSERT_TRUE(client);
+        client_ = *client;
+        int w = 0;
+        int h = 0;
+        ASSERT_TRUE(screen_.Geometry(client_, &originX_, &originY_, &w, &h));
+        ASSERT_GE(w, kGridWidth);
+        ASSERT_GE(h, kGridHeight);
+    }
+
+    void TearDown() override {
+        if (viewer_ && viewer_->Running()) {
+            viewer_->Signal(SIGKILL);
+        }
+    }
+
+    // Waits until the grid on screen is exactly `want`; reports the first
+    // difference otherwise.
+    void ExpectGridShows(const std::vector<std::uint32_t>& want) {
+        std::vector<std::uint32_t> seen;
+        const bool same = test_support::Eventually(
+            [&] {
+                seen = screen_.Grab(originX_, originY_, kGridWidth, kGridHeight);
+                return seen == want;
+            },
+            15s);
+        if (!same) {
+            ASSERT_EQ(seen.size(), want.size());
+            for (std::size_t k = 0; k < want.size(); ++k) {
+                if (seen[k] != want[k]) {
+                    ADD_FAILURE() << "pixel (" << k % kGridWidth << ", " << k / kGridWidth << ") is " << std::hex
+                                  << seen[k] << ", want " << want[k];
+                    break;
+                }
+            }
+        }
+    }
+
+    void DoubleClickAt(int x, int y, int button) {
+        ASSERT_TRUE(test_support::DoubleClick(originX_ + x, originY_ + y, button));
+    }
+
+    // What a window manager sends when the user closes the window.
+    void RequestClose() {
+        Display* d = screen_.display();
+        XEvent event{};
+        event.xclient.type = ClientMessage;
+        event.xclient.window = frame_;
+        event.xclient.message_type = XInternAtom(d, "WM_PROTOCOLS", False);
+        event.xclient.format = 32;
+        event.xclient.data.l[0] = static_cast<long>(XInternAtom(d, "WM_DELETE_WINDOW", False));
+        event.xclient.data.l[1] = CurrentTime;
+        XSendEvent(d, frame_, False, NoEventMask, &event);
+        XFlush(d);
+    }
+
+    XScreen screen_;
+    std::unique_ptr<Process> viewer_;
+    Window frame_ = 0;
+    Window client_ = 0;
+    int originX_ = 0;
+    int originY_ = 0;
+};
+
+TEST_F(ViewerOnX11, StartsWithTheInitialViewAndTheHelpText) {
+    EXPECT_EQ(screen_.Property(frame_, "_NET_WM_NAME"), kCaption);
+    ExpectGridShows(ScreenFor(expected::InitialView(), true));
+}
+
+TEST_F(ViewerOnX11, ZoomsInAndOutAsThePictureLogicSays) {
+    ExpectGridShows(ScreenFor(expected::InitialView(), true));
+    DoubleClickAt(540, 270, 1);
+    ExpectGridShows(ScreenFor(expected::ViewAfter({{540, 270}}), false));
+    DoubleClickAt(123, 456, 1);
+    ExpectGridShows(ScreenFor(expected::ViewAfter({{540, 270}, {123, 456}}), false));
+    DoubleClickAt(10, 10, 3);
+    ExpectGridShows(ScreenFor(expected::ViewAfter({{540, 270}}), false));
+    DoubleClickAt(700, 500, 3);
+    ExpectGridShows(ScreenFor(expected::InitialView(), false));
+}
+
+TEST_F(ViewerOnX11, ClosingTheWindowEndsWithStatusZero) {
+    ExpectGridShows(ScreenFor(expected::InitialView(), true));
+    RequestClose();
+    EXPECT_EQ(viewer_->Wait(10s), 0);
+}
+
+TEST_F(ViewerOnX11, TerminateSignalEndsItCleanly) {
+    ExpectGridShows(ScreenFor(expected::InitialView(), true));
+    viewer_->Signal(SIGTERM);
+    EXPECT_EQ(viewer_->Wait(5s), 0);
+}
+
+TEST(ViewerWithoutDisplay, SaysWhichDisplayAndExitsWithOne) {
+    const std::string output = "/tmp/mandelbrot_no_display_" + std::to_string(getpid()) + ".txt";
+    const int status =
+        test_support::Shell("DISPLAY=:4321 " + std::string(MANDELBROT_EXE) + " 2>" + output + " </dev/null");
+    EXPECT_EQ(status, 1);
+    std::ifstream file(output);
+    std::stringstream text;
+    text << file.rdbuf();
+    EXPECT_NE(text.str().find(":4321"), std::string::npos) << text.str();
+    std::remove(output.c_str());
+}
+
+}  // namespace
