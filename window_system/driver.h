@@ -68,12 +68,18 @@ namespace input {
 
 enum class Button { Left, Right, Middle };
 
+// keyState holds MK_* flags; a press's message carries its own button's
+// flag and a release's does not, whatever the driver passes.
 void ButtonPress(HWND hwnd, Button button, int x, int y, DWORD time, WPARAM keyState);
 void ButtonRelease(HWND hwnd, Button button, int x, int y, DWORD time, WPARAM keyState);
 // Part of the client area was uncovered and must be repainted.
 void Expose(HWND hwnd, const RECT& area);
 // The client area has this size now.
 void Resize(HWND hwnd, int clientWidth, int clientHeight);
+// The window was minimised (true) or brought back from its icon (false) by
+// the user or the window manager: no paints while minimised, and the whole
+// client area is repainted on return.
+void Minimized(HWND hwnd, bool minimized);
 // The user asked to close the window (close box, window manager).
 void CloseRequest(HWND hwnd);
 // The session is ending: every top-level window is asked and told; returns

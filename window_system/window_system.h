@@ -185,9 +185,14 @@ HICON LoadIconA(HICON id);
 // Windows. A window is created hidden unless WS_VISIBLE is given; WM_NCCREATE
 // and WM_CREATE reach its class's procedure before CreateWindowExA returns.
 // Null when the class is unknown, the driver refuses the window, or
-// WM_NCCREATE / WM_CREATE refuse it.
+// WM_NCCREATE / WM_CREATE refuse it; a refused window still gets
+// WM_NCDESTROY (after WM_DESTROY when WM_CREATE refused), so a procedure
+// that attached state to it at WM_NCCREATE can let go of it.
 HWND CreateWindowExA(DWORD exStyle, const char* className, const char* windowName, DWORD style, int x, int y,
                      int width, int height, HWND parent, void* menu, void* instance, void* param);
+// Why the last CreateWindowExA returned null (for instance the driver's
+// "cannot open display" text); empty after a success.
+const char* GetLastErrorText();
 BOOL DestroyWindow(HWND hwnd);  // hides, sends WM_DESTROY then WM_NCDESTROY, frees
 BOOL IsWindow(HWND hwnd);
 BOOL IsWindowVisible(HWND hwnd);

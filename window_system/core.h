@@ -1,0 +1,172 @@
+// The window system core's internal state, shared by its source files: the
+// window classes, the live windows and paint contexts, the message queue and
+// the click memory. Handles are numbers looked up here, never addresses, so a
+// stale handle is recognised instead of being followed into freed memory.
+#pragma once
+
+#include <climits>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "driver.h"
+#include "region.h"
+#include "window_system.h"
+
+namespace ws::core {
+
+// A client area is taken as at most this many pixels a side; a larger native
+// window shows nothing beyond. Keeps one surface within 256 MiB.
+inline constexpr int kMaxClientSide = 8192;
+
+struct WindowClass {
+    std::string name;
+    WNDCLASSA info;  // lpszClassName points at `name`
+    ATOM atom;
+};
+
+struct WindowRecord {
+    HWND handle = nullptr;
+    const WindowClass* windowClass = nullptr;
+    std::string caption;
+    DWORD style = 0;  // without WS_VISIBLE, which `visible` holds
+    DWORD exStyle = 0;
+    driver::NativeWindow* native = nullptr;
+
+    int clientWidth = 0;
+    int clientHeight = 0;
+    std::vector<std::uint32_t> pixels;
+    Surface surface;  // over `pixels`
+
+    Region update;
+    bool erasePending = false;
+
+    bool visible = false;
+    bool iconic = false;
+    bool zoomed = false;
+    bool destroying = false;
+};
+
+struct ContextRecord {
+    HDC handle = nullptr;
+    HWND hwnd = nullptr;
+
+    Region region;            // what the context may draw on, before the surface's bounds
+    std::vector<RECT> clip;   // region within the surface
+    RECT box{0, 0, 0, 0};     // bounding box of `clip`
+    unsigned boxWidth = 0;
+    unsigned boxHeight = 0;
+    bool singleRect = false;
+
+    std::uint32_t* pixels = nullptr;
+    std::size_t stride = 0;
+
+    // Changed pixels not yet presented, inclusive; empty while right < left.
+    int dirtyLeft = INT_MAX;
+    int dirtyTop = INT_MAX;
+    int dirtyRight = -1;
+    int dirtyBottom = -1;
+    unsigned drawsSinceCheck = 0;
+    std::uint64_t lastPresent = 0;
+
+    COLORREF textColor = 0x000000;
+    COLORREF backColor = 0xFFFFFF;
+
+    bool Inside(int x, int y) const {
+        // Unsigned differences: one comparison per axis, no signed overflow.
+        if (static_cast<unsigned>(x) - static_cast<unsigned>(box.left) >= boxWidth ||
+            static_cast<unsigned>(y) - static_cast<unsigned>(box.top) >= boxHeight) {
+            return false;
+        }
+        return singleRect || InClip(x, y);
+    }
+    bool InClip(int x, int y) const;
+
+    void Put(int x, int y, std::uint32_t pixel) {
+        pixels[static_cast<std::size_t>(y) * stride + static_cast<std::size_t>(x)] = pixel;
+        if (x < dirtyLeft) dirtyLeft = x;
+        if (x > dirtyRight) dirtyRight = x;
+        if (y < dirtyTop) dirtyTop = y;
+        if (y > dirtyBottom) dirtyBottom = y;
+    }
+};
+
+struct Click {
+    bool valid = false;
+    HWND hwnd = nullptr;
+    input::Button button = input::Button::Left;
+    int x = 0;
+    int y = 0;
+    DWORD time = 0;
+};
+
+struct State {
+    std::vector<std::unique_ptr<WindowClass>> classes;
+    ATOM nextAtom = 0xC000;
+
+    std::map<std::uintptr_t, std::unique_ptr<WindowRecord>> windows;  // in order of creation
+    std::vector<std::unique_ptr<ContextRecord>> contexts;
+
+    std::deque<MSG> queue;
+    bool quitPending = false;
+    int quitCode = 0;
+    bool displayLost = false;
+    DWORD lastMessageTime = 0;
+
+    Click lastClick;
+    std::string lastError;
+    bool textWarningGiven = false;
+    std::function<std::uint64_t()> clock;  // milliseconds; empty: the steady clock
+};
+
+State& Core();
+
+// What the drawing calls test on every call, kept apart and small.
+struct HotPath {
+    bool tracing = false;
+    HDC cachedHandle = nullptr;
+    ContextRecord* cachedContext = nullptr;
+};
+inline HotPath hot;
+
+const WindowClass* FindClass(const char* name);  // without regard to case
+std::uintptr_t NewHandleValue();
+WindowRecord* WindowOf(HWND hwnd);
+ContextRecord* FindContextSlow(HDC hdc);
+inline ContextRecord* FindContext(HDC hdc) {
+    if (hdc == hot.cachedHandle) return hot.cachedContext;
+    return FindContextSlow(hdc);
+}
+
+void SetError(std::string text);
+std::uint64_t NowMilliseconds();
+std::uint32_t ToSurfacePixel(COLORREF color);
+// The colour of a brush (a system colour index plus one); false for none.
+bool BrushColor(HBRUSH brush, COLORREF* color);
+COLORREF ToColorRef(std::uint32_t pixel);
+
+// Contexts (painting.cpp).
+HDC OpenContext(WindowRecord& window, Region region);
+void CloseContext(HDC hdc);
+void RefitContexts(const WindowRecord& window);  // after the surface changed
+void DropContexts(HWND hwnd);
+void PresentChanges(ContextRecord& context);
+bool NeedsPaint(const WindowRecord& window);
+void InvalidateWhole(WindowRecord& window);
+
+// Surfaces (windows.cpp).
+void SetClientSize(WindowRecord& window, int width, int height);
+
+// Queue (messages.cpp).
+void Post(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, DWORD time, POINT pt);
+void DropQueuedFor(HWND hwnd);
+
+// Trace (draw_trace.cpp).
+void TracePixel(HDC hdc, int x, int y, COLORREF color);
+void TraceText(HDC hdc, int x, int y, const char* text, int length);
+
+}  // namespace ws::core

@@ -1,0 +1,200 @@
+// Update regions and painting: what waits to be repainted, the paint
+// contexts clipped to it, and the presents that bring their pixels to the
+// screen, at the end of a paint and along the way of a long one.
+#include <algorithm>
+#include <utility>
+
+#include "core.h"
+
+namespace ws::core {
+
+namespace {
+
+RECT ClientRect(const WindowRecord& window) { return RECT{0, 0, window.clientWidth, window.clientHeight}; }
+
+void FlushDisplay() {
+    if (!Core().displayLost) driver::Flush();
+}
+
+void Fit(ContextRecord& context, const WindowRecord& window) {
+    const RECT surface{0, 0, window.surface.width, window.surface.height};
+    context.clip.clear();
+    for (const RECT& r : context.region.Rects()) {
+        const RECT part = Intersection(r, surface);
+        if (!IsEmpty(part)) context.clip.push_back(part);
+    }
+    RECT box{0, 0, 0, 0};
+    for (const RECT& r : context.clip) box = Union(box, r);
+    context.box = box;
+    context.boxWidth = static_cast<unsigned>(box.right - box.left);
+    context.boxHeight = static_cast<unsigned>(box.bottom - box.top);
+    context.singleRect = context.clip.size() == 1;
+    context.pixels = window.surface.pixels;
+    context.stride = static_cast<std::size_t>(window.surface.width);
+
+    // What was drawn but not yet presented, as far as it is still there.
+    if (context.dirtyRight >= context.dirtyLeft) {
+        context.dirtyRight = std::min(context.dirtyRight, window.surface.width - 1);
+        context.dirtyBottom = std::min(context.dirtyBottom, window.surface.height - 1);
+        if (context.dirtyRight < context.dirtyLeft || context.dirtyBottom < context.dirtyTop) {
+            context.dirtyLeft = context.dirtyTop = INT_MAX;
+            context.dirtyRight = context.dirtyBottom = -1;
+        }
+    }
+}
+
+void Forget(std::vector<std::unique_ptr<ContextRecord>>::iterator position) {
+    if (hot.cachedContext == position->get()) hot = HotPath{hot.tracing, nullptr, nullptr};
+    Core().contexts.erase(position);
+}
+
+}  // namespace
+
+bool ContextRecord::InClip(int x, int y) const {
+    return std::any_of(clip.begin(), clip.end(),
+                       [&](const RECT& r) { return x >= r.left && x < r.right && y >= r.top && y < r.bottom; });
+}
+
+HDC OpenContext(WindowRecord& window, Region region) {
+    auto context = std::make_unique<ContextRecord>();
+    context->handle = reinterpret_cast<HDC>(NewHandleValue());
+    context->hwnd = window.handle;
+    context->region = std::move(region);
+    context->lastPresent = NowMilliseconds();
+    Fit(*context, window);
+    const HDC hdc = context->handle;
+    Core().contexts.push_back(std::move(context));
+    return hdc;
+}
+
+void CloseContext(HDC hdc) {
+    auto& contexts = Core().contexts;
+    const auto found = std::find_if(contexts.begin(), contexts.end(),
+                                    [&](const auto& context) { return context->handle == hdc; });
+    if (found == contexts.end()) return;
+    PresentChanges(**found);
+    FlushDisplay();
+    Forget(found);
+}
+
+void RefitContexts(const WindowRecord& window) {
+    for (const auto& context : Core().contexts) {
+        if (context->hwnd == window.handle) Fit(*context, window);
+    }
+}
+
+void DropContexts(HWND hwnd) {
+    auto& contexts = Core().contexts;
+    for (auto it = contexts.begin(); it != contexts.end();) {
+        if ((*it)->hwnd == hwnd) {
+            if (hot.cachedContext == it->get()) hot = HotPath{hot.tracing, nullptr, nullptr};
+            it = contexts.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+void PresentChanges(ContextRecord& context) {
+    if (context.dirtyRight < context.dirtyLeft) return;
+    const RECT changed{context.dirtyLeft, context.dirtyTop, context.dirtyRight + 1, context.dirtyBottom + 1};
+    context.dirtyLeft = context.dirtyTop = INT_MAX;
+    context.dirtyRight = context.dirtyBottom = -1;
+    const WindowRecord* window = WindowOf(context.hwnd);
+    if (window == nullptr || window->native == nullptr || Core().displayLost) return;
+    driver::Present(window->native, window->surface, changed);
+}
+
+bool NeedsPaint(const WindowRecord& window) {
+    return window.visible && !window.iconic && !window.destroying && !window.update.Empty();
+}
+
+void InvalidateWhole(WindowRecord& window) {
+    window.update.Add(ClientRect(window));
+    if (!window.update.Empty()) window.erasePending = true;
+}
+
+}  // namespace ws::core
+
+namespace ws {
+
+using core::WindowOf;
+using core::WindowRecord;
+
+BOOL InvalidateRect(HWND hwnd, const RECT* rect, BOOL erase) {
+    WindowRecord* window = WindowOf(hwnd);
+    if (window == nullptr) return FALSE;
+    const RECT client = core::ClientRect(*window);
+    window->update.Add(rect == nullptr ? client : core::Intersection(*rect, client));
+    if (erase && !window->update.Empty()) window->erasePending = true;
+    return TRUE;
+}
+
+BOOL ValidateRect(HWND hwnd, const RECT* rect) {
+    WindowRecord* window = WindowOf(hwnd);
+    if (window == nullptr) return FALSE;
+    if (rect == nullptr) {
+        window->update.Clear();
+    } else {
+        window->update.Subtract(*rect);
+    }
+    if (window->update.Empty()) window->erasePending = false;
+    return TRUE;
+}
+
+BOOL GetUpdateRect(HWND hwnd, RECT* rect, BOOL erase) {
+    WindowRecord* window = WindowOf(hwnd);
+    if (window == nullptr) {
+        if (rect != nullptr) *rect = RECT{0, 0, 0, 0};
+        return FALSE;
+    }
+    if (erase && window->erasePending && !window->update.Empty()) {
+        // Erased now, in place of the erase that the paint would have done.
+        const HDC hdc = core::OpenContext(*window, window->update);
+        if (SendMessageA(hwnd, WM_ERASEBKGND, reinterpret_cast<WPARAM>(hdc), 0) != 0) {
+            if (WindowRecord* still = WindowOf(hwnd)) still->erasePending = false;
+        }
+        core::CloseContext(hdc);
+        window = WindowOf(hwnd);
+        if (window == nullptr) {
+            if (rect != nullptr) *rect = RECT{0, 0, 0, 0};
+            return FALSE;
+        }
+    }
+    if (rect != nullptr) *rect = window->update.Bounds();
+    return window->update.Empty() ? FALSE : TRUE;
+}
+
+HDC BeginPaint(HWND hwnd, PAINTSTRUCT* ps) {
+    WindowRecord* window = WindowOf(hwnd);
+    if (window == nullptr || ps == nullptr) return nullptr;
+    // Valid from here on: what is invalidated during the paint waits for
+    // the next one.
+    core::Region region = std::move(window->update);
+    window->update.Clear();
+    const bool erase = window->erasePending;
+    window->erasePending = false;
+
+    ps->rcPaint = region.Bounds();
+    ps->fErase = FALSE;
+    ps->hdc = core::OpenContext(*window, std::move(region));
+    if (erase) {
+        const LRESULT erased = SendMessageA(hwnd, WM_ERASEBKGND, reinterpret_cast<WPARAM>(ps->hdc), 0);
+        ps->fErase = erased == 0 ? TRUE : FALSE;
+        // The old picture gives way to the background at once, before a long
+        // paint has shown anything of the new one.
+        if (core::ContextRecord* context = core::FindContext(ps->hdc)) {
+            core::PresentChanges(*context);
+            core::FlushDisplay();
+        }
+    }
+    return ps->hdc;
+}
+
+BOOL EndPaint(HWND /*hwnd*/, const PAINTSTRUCT* ps) {
+    if (ps == nullptr || core::FindContext(ps->hdc) == nullptr) return FALSE;
+    core::CloseContext(ps->hdc);
+    return TRUE;
+}
+
+}  // namespace ws
