@@ -70,13 +70,22 @@ const std::vector<EscapeForm>& SupportedEscapeForms() {
     return supported;
 }
 
+// Allocates nothing, so that the first paint cannot fail for want of memory.
 EscapeForm ChosenEscapeForm() {
-    static const EscapeForm chosen = SupportedEscapeForms().back();
+    static const EscapeForm chosen = [] {
+        EscapeForm widest = EscapeForm::kScalar;
+        for (EscapeForm form : kAllForms) {
+            if (EntryOf(form).runnable) {
+                widest = form;
+            }
+        }
+        return widest;
+    }();
     return chosen;
 }
 
 void EscapeCountColumn(double cx, const double* cy, int n, int* counts) {
-    static const ColumnFunction chosen = RunnableFunction(ChosenEscapeForm());
+    static const ColumnFunction chosen = EntryOf(ChosenEscapeForm()).function;
     chosen(cx, cy, n, counts);
 }
 
