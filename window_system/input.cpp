@@ -1,6 +1,7 @@
 // What drivers report from the display, turned into messages: mouse buttons
 // with the double-click rule, uncovered and resized client areas, close
 // requests, the end of the session and the loss of the display.
+#include <algorithm>
 #include <vector>
 
 #include "core.h"
@@ -87,10 +88,13 @@ void Resize(HWND hwnd, int clientWidth, int clientHeight) {
     if (window == nullptr) return;
     const int oldWidth = window->clientWidth;
     const int oldHeight = window->clientHeight;
+    if (std::clamp(clientWidth, 0, core::kMaxClientSide) == oldWidth &&
+        std::clamp(clientHeight, 0, core::kMaxClientSide) == oldHeight) {
+        return;
+    }
     core::SetClientSize(*window, clientWidth, clientHeight);
     const int width = window->clientWidth;
     const int height = window->clientHeight;
-    if (width == oldWidth && height == oldHeight) return;
 
     const UINT style = window->windowClass->info.style;
     if (((style & CS_HREDRAW) != 0 && width != oldWidth) || ((style & CS_VREDRAW) != 0 && height != oldHeight)) {
