@@ -72,12 +72,12 @@ struct HandlerType<AfxSig_vwp> {
     using type = void (CCmdTarget::*)(UINT, CPoint);
 };
 
-// Stores a handler of class T for an entry of signature Sig. The static_cast
-// only compiles when the handler's type is exactly the signature's; Load
-// undoes the reinterpret_cast to that very type, which the language defines
-// as giving back the original value. The compiler's warning about casts
-// between member-function types is about calls through the wrong type, which
-// this round trip never makes.
+// AfxMsgHandler stores a handler of class T for an entry of signature Sig. Its
+// static_cast only compiles when the handler's type is exactly the
+// signature's; Load undoes the reinterpret_cast to that very type, which the
+// language defines as giving back the original value. The compiler's warning
+// about casts between member-function types is about calls through the wrong
+// type, which this round trip never makes.
 #if defined(__clang__)
 #pragma clang diagnostic push
 #if __has_warning("-Wcast-function-type")
@@ -88,14 +88,18 @@ struct HandlerType<AfxSig_vwp> {
 #pragma GCC diagnostic ignored "-Wcast-function-type"
 #endif
 
-template <UINT Sig, class T, class Handler>
-AFX_PMSG Store(Handler T::*handler) {
-    return reinterpret_cast<AFX_PMSG>(static_cast<typename HandlerType<Sig>::type>(handler));
-}
-
 template <UINT Sig>
 typename HandlerType<Sig>::type Load(AFX_PMSG handler) {
     return reinterpret_cast<typename HandlerType<Sig>::type>(handler);
+}
+
+}  // namespace afx_detail
+
+// The pfn of an entry: handler, of class T, for signature Sig, as in
+// {WM_PAINT, 0, 0, 0, AfxSig_vv, AfxMsgHandler<AfxSig_vv>(&CMyFrame::OnPaint)}.
+template <UINT Sig, class T, class Handler>
+AFX_PMSG AfxMsgHandler(Handler T::*handler) {
+    return reinterpret_cast<AFX_PMSG>(static_cast<typename afx_detail::HandlerType<Sig>::type>(handler));
 }
 
 #if defined(__clang__)
@@ -103,8 +107,6 @@ typename HandlerType<Sig>::type Load(AFX_PMSG handler) {
 #elif defined(__GNUC__)
 #pragma GCC diagnostic pop
 #endif
-
-}  // namespace afx_detail
 
 // The root of every class that has a message map.
 class CCmdTarget : public CObject {
@@ -142,7 +144,7 @@ protected:                                                \
 
 // One entry for a window message handled by `member` with signature `sig`.
 #define AFX_WM_ENTRY(message, sig, member) \
-    {(message), 0, 0, 0, (sig), ::afx_detail::Store<(sig)>(&AfxThisClass::type::member)},
+    {(message), 0, 0, 0, (sig), ::AfxMsgHandler<(sig)>(&AfxThisClass::type::member)},
 
 #define ON_WM_PAINT() AFX_WM_ENTRY(ws::WM_PAINT, AfxSig_vv, OnPaint)
 #define ON_WM_LBUTTONDBLCLK() AFX_WM_ENTRY(ws::WM_LBUTTONDBLCLK, AfxSig_vwp, OnLButtonDblClk)

@@ -93,6 +93,13 @@ LRESULT AfxWndProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam) {
 }
 
 CWnd::~CWnd() {
+    // A main window deleted by hand is gone all the same: the loop must not
+    // wait for it, nor anyone use the pointer.
+    CWinApp* app = AfxGetApp();
+    if (app != nullptr && app->m_pMainWnd == this) {
+        app->m_pMainWnd = nullptr;
+        AfxPostQuitMessage(0);
+    }
     if (m_hWnd != nullptr) {
         HWND hWnd = Detach();
         if (ws::IsWindow(hWnd)) {
