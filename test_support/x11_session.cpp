@@ -3,6 +3,8 @@
 
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
+#include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <time.h>
@@ -13,9 +15,26 @@
 
 namespace test_support {
 
-Process::Process(const std::string& path, const std::vector<std::string>& args) {
+Process::Process(const std::string& path, const std::vector<std::string>& args)
+    : Process(path, args, Options{}) {}
+
+Process::Process(const std::string& path, const std::vector<std::string>& args, const Options& options) {
+    int outPipe[2] = {-1, -1};
+    int errPipe[2] = {-1, -1};
+    if (options.captureOutput && (pipe2(outPipe, O_CLOEXEC) != 0 || pipe2(errPipe, O_CLOEXEC) != 0)) {
+        return;
+    }
     pid_ = fork();
     if (pid_ == 0) {
+        if (options.captureOutput) {
+            dup2(outPipe[1], STDOUT_FILENO);
+            dup2(errPipe[1], STDERR_FILENO);
+        }
+        for (const std::string& entry : options.environment) {
+            const std::size_t equals = entry.find('=');
+            setenv(entry.substr(0, equals).c_str(), equals == std::string::npos ? "" : entry.c_str() + equals + 1,
+                   1);
+        }
         std::vector<char*> argv;
         argv.push_back(const_cast<char*>(path.c_str()));
         for (const std::string& arg : args) {
@@ -25,6 +44,13 @@ Process::Process(const std::string& path, const std::vector<std::string>& args) 
         execv(path.c_str(), argv.data());
         _exit(127);
     }
+    if (options.captureOutput) {
+        close(outPipe[1]);
+        close(errPipe[1]);
+        out_ = outPipe[0];
+        err_ = errPipe[0];
+        fcntl(err_, F_SETFL, O_NONBLOCK);
+    }
 }
 
 Process::~Process() {
@@ -32,6 +58,49 @@ Process::~Process() {
         Signal(SIGKILL);
         Wait(std::chrono::seconds(5));
     }
+    for (const int fd : {out_, err_}) {
+        if (fd >= 0) {
+            close(fd);
+        }
+    }
+}
+
+std::optional<std::string> Process::NextLine(std::chrono::milliseconds timeout) {
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    for (;;) {
+        const std::size_t end = outBuffer_.find('\n');
+        if (end != std::string::npos) {
+            std::string line = outBuffer_.substr(0, end);
+            outBuffer_.erase(0, end + 1);
+            return line;
+        }
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        if (out_ < 0 || left.count() < 0) {
+            return std::nullopt;
+        }
+        pollfd ready{out_, POLLIN, 0};
+        if (poll(&ready, 1, static_cast<int>(left.count())) <= 0) {
+            continue;  // the deadline check above ends the wait
+        }
+        char bytes[4096];
+        const ssize_t count = read(out_, bytes, sizeof bytes);
+        if (count <= 0) {
+            close(out_);
+            out_ = -1;
+        } else {
+            outBuffer_.append(bytes, static_cast<std::size_t>(count));
+        }
+    }
+}
+
+std::string Process::ErrorOutput() {
+    char bytes[4096];
+    ssize_t count = 0;
+    while (err_ >= 0 && (count = read(err_, bytes, sizeof bytes)) > 0) {
+        errBuffer_.append(bytes, static_cast<std::size_t>(count));
+    }
+    return errBuffer_;
 }
 
 std::optional<int> Process::Wait(std::chrono::milliseconds timeout) {
@@ -87,6 +156,18 @@ std::string XScreen::Property(Window window, const char* name) {
         XFree(data);
     }
     return value;
+}
+
+void XScreen::RequestClose(Window window) {
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = window;
+    event.xclient.message_type = XInternAtom(display_, "WM_PROTOCOLS", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = static_cast<long>(XInternAtom(display_, "WM_DELETE_WINDOW", False));
+    event.xclient.data.l[1] = CurrentTime;
+    XSendEvent(display_, window, False, NoEventMask, &event);
+    XFlush(display_);
 }
 
 std::optional<Window> XScreen::WaitForWindow(const std::string& name, std::chrono::milliseconds timeout) {
@@ -163,13 +244,16 @@ std::vector<std::uint32_t> XScreen::Grab(int x, int y, int width, int height) {
     return pixels;
 }
 
+// No --sync on the move: xdotool then waits for a motion that never comes
+// when the pointer is already there (about 15 s), and the server takes the
+// move and the clicks of one xdotool run in order anyway.
 bool DoubleClick(int rootX, int rootY, int button) {
-    return Shell("xdotool mousemove --sync " + std::to_string(rootX) + " " + std::to_string(rootY) +
+    return Shell("xdotool mousemove " + std::to_string(rootX) + " " + std::to_string(rootY) +
                  " click --repeat 2 --delay 60 " + std::to_string(button)) == 0;
 }
 
 bool Click(int rootX, int rootY, int button) {
-    return Shell("xdotool mousemove --sync " + std::to_string(rootX) + " " + std::to_string(rootY) + " click " +
+    return Shell("xdotool mousemove " + std::to_string(rootX) + " " + std::to_string(rootY) + " click " +
                  std::to_string(button)) == 0;
 }
 

@@ -16,7 +16,13 @@ namespace test_support {
 // destruction if it still runs.
 class Process {
 public:
+    struct Options {
+        std::vector<std::string> environment;  // NAME=value entries set in the child
+        bool captureOutput = false;           // stdout and stderr through pipes
+    };
+
     Process(const std::string& path, const std::vector<std::string>& args = {});
+    Process(const std::string& path, const std::vector<std::string>& args, const Options& options);
     ~Process();
     Process(const Process&) = delete;
     Process& operator=(const Process&) = delete;
@@ -28,9 +34,20 @@ public:
     void Signal(int signal);
     int pid() const { return pid_; }
 
+    // With captureOutput: the next line the child wrote to stdout, without
+    // its newline; nothing when none came within the timeout or the child
+    // closed its stdout.
+    std::optional<std::string> NextLine(std::chrono::milliseconds timeout);
+    // With captureOutput: what the child wrote to stderr so far.
+    std::string ErrorOutput();
+
 private:
     int pid_ = -1;
     std::optional<int> status_;
+    int out_ = -1;
+    int err_ = -1;
+    std::string outBuffer_;
+    std::string errBuffer_;
 };
 
 // Runs a shell command; its exit status.
@@ -55,6 +72,9 @@ public:
     std::optional<Window> FirstChild(Window window);
     bool Geometry(Window window, int* rootX, int* rootY, int* width, int* height);
     std::string Property(Window window, const char* name);
+    // Asks a top-level window to close, as a window manager does when the
+    // user clicks its close box: WM_DELETE_WINDOW of WM_PROTOCOLS.
+    void RequestClose(Window window);
 
     // Pixels of a rectangle of the screen as 0xRRGGBB, row after row.
     std::vector<std::uint32_t> Grab(int x, int y, int width, int height);

@@ -99,18 +99,7 @@ protected:
     }
 
     // What a window manager sends when the user closes the window.
-    void RequestClose() {
-        Display* d = screen_.display();
-        XEvent event{};
-        event.xclient.type = ClientMessage;
-        event.xclient.window = frame_;
-        event.xclient.message_type = XInternAtom(d, "WM_PROTOCOLS", False);
-        event.xclient.format = 32;
-        event.xclient.data.l[0] = static_cast<long>(XInternAtom(d, "WM_DELETE_WINDOW", False));
-        event.xclient.data.l[1] = CurrentTime;
-        XSendEvent(d, frame_, False, NoEventMask, &event);
-        XFlush(d);
-    }
+    void RequestClose() { screen_.RequestClose(frame_); }
 
     XScreen screen_;
     std::unique_ptr<Process> viewer_;

@@ -1,0 +1,434 @@
+// The X11 driver on a real X server, through the probe program: its window
+// and properties, real (XTEST) mouse input, pixels on screen, resizing,
+// exposure, closing, the end of the session and the loss of the display.
+#include <gtest/gtest.h>
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <iostream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "probe_pattern.h"
+#include "x11_session.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using test_support::Process;
+using test_support::XScreen;
+
+constexpr int kEdge = 2;
+
+// The first line of a PAINT that the probe writes for a rectangle.
+std::string PaintLine(int left, int top, int right, int bottom, bool erase) {
+    return "PAINT " + std::to_string(left) + " " + std::to_string(top) + " " + std::to_string(right) + " " +
+           std::to_string(bottom) + " erase=" + (erase ? "1" : "0");
+}
+
+bool StartsWith(const std::string& text, const std::string& prefix) { return text.rfind(prefix, 0) == 0; }
+
+std::string Joined(const std::vector<std::string>& lines) {
+    std::string text;
+    for (const std::string& line : lines) text += line + "\n";
+    return text;
+}
+
+// The probe started on the test server, its window found and first painted.
+class ProbeOnX11 : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(screen_.ok()) << "no X server at DISPLAY";
+        ASSERT_TRUE(screen_.WaitForNoWindow(probe::kCaption, 5s)) << "a probe from an earlier test is still open";
+    }
+
+    void TearDown() override {
+        if (probe_ && probe_->Running()) probe_->Signal(SIGKILL);
+    }
+
+    void Launch(std::vector<std::string> environment = {}) {
+        probe_ = std::make_unique<Process>(X11_PROBE_EXE, std::vector<std::string>{},
+                                           Process::Options{std::move(environment), true});
+        auto frame = screen_.WaitForWindow(probe::kCaption, 10s);
+        ASSERT_TRUE(frame) << "the probe's window did not appear; stderr: " << probe_->ErrorOutput();
+        frame_ = *frame;
+        auto client = screen_.FirstChild(frame_);
+        ASSERT_TRUE(client);
+        client_ = *client;
+        ASSERT_NO_FATAL_FAILURE(GeometryOf(client_, &clientBox_));
+        originX_ = clientBox_.x;
+        originY_ = clientBox_.y;
+        const std::vector<std::string> before = LinesBefore("PAINT ");
+        ASSERT_FALSE(HasFailure());
+        ASSERT_EQ(lastLine_, PaintLine(0, 0, 720, 540, true)) << Joined(before);
+    }
+
+    // A window's place on the root and its size.
+    struct Box {
+        int x = 0, y = 0, width = 0, height = 0;
+    };
+    void GeometryOf(Window window, Box* box) {
+        ASSERT_TRUE(screen_.Geometry(window, &box->x, &box->y, &box->width, &box->height));
+    }
+
+    // Lines the probe writes until one that starts with `prefix`, which is
+    // kept in lastLine_; a failure when none comes.
+    std::vector<std::string> LinesBefore(const std::string& prefix, std::chrono::milliseconds timeout = 10s) {
+        std::vector<std::string> lines;
+        for (;;) {
+            std::optional<std::string> line = probe_->NextLine(timeout);
+            if (!line) {
+                ADD_FAILURE() << "no line \"" << prefix << "...\" from the probe; it wrote:\n"
+                              << Joined(lines) << "stderr: " << probe_->ErrorOutput();
+                return lines;
+            }
+            if (StartsWith(*line, prefix)) {
+                lastLine_ = *line;
+                return lines;
+            }
+            lines.push_back(*line);
+        }
+    }
+
+    // What the probe's handlers report for the input given so far: a small
+    // exposure sent after it is painted only once every earlier input
+    // message was handled, so it marks the end of their lines.
+    std::vector<std::string> LinesOfInputSoFar() {
+        Display* d = screen_.display();
+        XEvent event{};
+        event.xexpose.type = Expose;
+        event.xexpose.window = client_;
+        event.xexpose.x = 700;
+        event.xexpose.y = 520;
+        event.xexpose.width = 3;
+        event.xexpose.height = 3;
+        XSendEvent(d, client_, False, ExposureMask, &event);
+        XFlush(d);
+        return LinesBefore(PaintLine(700, 520, 703, 523, true));
+    }
+
+    // Waits until the client area's `width` x `height` pixels on screen are
+    // the probe's pattern; reports the first difference otherwise.
+    void ExpectPatternShows(int width, int height) {
+        std::vector<std::uint32_t> want(static_cast<std::size_t>(width) * height);
+        for (int y = 0; y < height; ++y) {
+            for (int x = 0; x < width; ++x) want[static_cast<std::size_t>(y) * width + x] = probe::ScreenColor(x, y);
+        }
+        std::vector<std::uint32_t> seen;
+        if (test_support::Eventually(
+                [&] {
+                    seen = screen_.Grab(originX_, originY_, width, height);
+                    return seen == want;
+                },
+                5s)) {
+            return;
+        }
+        ASSERT_EQ(seen.size(), want.size());
+        for (std::size_t k = 0; k < want.size(); ++k) {
+            if (seen[k] != want[k]) {
+                FAIL() << "client pixel (" << k % width << ", " << k / width << ") is " << std::hex << seen[k]
+                       << ", want " << want[k];
+            }
+        }
+    }
+
+    // The 2-pixel sunken edge around a client area of `width` x `height`:
+    // dark on the top and left, light on the bottom and right, away from
+    // the corners where the sides meet.
+    void ExpectSunkenEdge(int width, int height) {
+        const int w = width + 2 * kEdge;
+        const int h = height + 2 * kEdge;
+        struct Line {
+            int x, y, dx, dy, length;
+            std::uint32_t colour;
+            const char* name;
+        };
+        const Line lines[] = {
+            {2, 0, 1, 0, w - 4, 0xA0A0A0, "outer top"},     {0, 2, 0, 1, h - 4, 0xA0A0A0, "outer left"},
+            {2, 1, 1, 0, w - 4, 0x696969, "inner top"},     {1, 2, 0, 1, h - 4, 0x696969, "inner left"},
+            {2, h - 1, 1, 0, w - 4, 0xFFFFFF, "outer bottom"}, {w - 1, 2, 0, 1, h - 4, 0xFFFFFF, "outer right"},
+            {2, h - 2, 1, 0, w - 4, 0xE3E3E3, "inner bottom"}, {w - 2, 2, 0, 1, h - 4, 0xE3E3E3, "inner right"},
+        };
+        std::vector<std::uint32_t> seen;
+        const auto wrongPixel = [&](const Line& line) {
+            for (int k = 0; k < line.length; ++k) {
+                const int x = line.x + k * line.dx;
+                const int y = line.y + k * line.dy;
+                if (seen[static_cast<std::size_t>(y) * w + x] != line.colour) return k;
+            }
+            return -1;
+        };
+        const bool drawn = test_support::Eventually(
+            [&] {
+                seen = screen_.Grab(originX_ - kEdge, originY_ - kEdge, w, h);
+                return seen.size() == static_cast<std::size_t>(w) * h &&
+                       std::all_of(std::begin(lines), std::end(lines),
+                                   [&](const Line& line) { return wrongPixel(line) < 0; });
+            },
+            5s);
+        if (drawn) return;
+        ASSERT_EQ(seen.size(), static_cast<std::size_t>(w) * h);
+        for (const Line& line : lines) {
+            const int k = wrongPixel(line);
+            if (k >= 0) {
+                const int x = line.x + k * line.dx;
+                const int y = line.y + k * line.dy;
+                ADD_FAILURE() << line.name << " edge pixel (" << x << ", " << y << ") of the frame is " << std::hex
+                              << seen[static_cast<std::size_t>(y) * w + x] << ", want " << line.colour;
+            }
+        }
+    }
+
+    XScreen screen_;
+    std::unique_ptr<Process> probe_;
+    Window frame_ = 0;
+    Window client_ = 0;
+    Box clientBox_;  // as first shown
+    int originX_ = 0;
+    int originY_ = 0;
+    std::string lastLine_;
+};
+
+TEST_F(ProbeOnX11, WindowCarriesItsCaptionClassAndCloseProtocol) {
+    ASSERT_NO_FATAL_FAILURE(Launch());
+    EXPECT_EQ(screen_.Property(frame_, "WM_NAME"), probe::kCaption);
+    EXPECT_EQ(screen_.Property(frame_, "_NET_WM_NAME"), probe::kCaption);
+
+    XClassHint hint{};
+    ASSERT_TRUE(XGetClassHint(screen_.display(), frame_, &hint));
+    EXPECT_STREQ(hint.res_name, "x11_probe");
+    EXPECT_STREQ(hint.res_class, "X11_probe");
+    XFree(hint.res_name);
+    XFree(hint.res_class);
+
+    Atom* protocols = nullptr;
+    int count = 0;
+    ASSERT_TRUE(XGetWMProtocols(screen_.display(), frame_, &protocols, &count));
+    const Atom deleteWindow = XInternAtom(screen_.display(), "WM_DELETE_WINDOW", False);
+    EXPECT_NE(std::find(protocols, protocols + count, deleteWindow), protocols + count);
+    XFree(protocols);
+}
+
+TEST_F(ProbeOnX11, ClientAreaIs720By540InsideATwoPixelSunkenEdge) {
+    ASSERT_NO_FATAL_FAILURE(Launch());
+    Box frame;
+    ASSERT_NO_FATAL_FAILURE(GeometryOf(frame_, &frame));
+    EXPECT_EQ(clientBox_.width, 720);
+    EXPECT_EQ(clientBox_.height, 540);
+    EXPECT_EQ(clientBox_.x - frame.x, kEdge);
+    EXPECT_EQ(clientBox_.y - frame.y, kEdge);
+    EXPECT_EQ(frame.width, 720 + 2 * kEdge);
+    EXPECT_EQ(frame.height, 540 + 2 * kEdge);
+    ExpectSunkenEdge(720, 540);
+}
+
+struct DoubleClickCase {
+    int button;
+    int x, y;
+    std::vector<std::string> lines;
+};
+
+class ProbeDoubleClick : public ProbeOnX11, public ::testing::WithParamInterface<DoubleClickCase> {};
+
+TEST_P(ProbeDoubleClick, ArrivesAsOneDoubleClickAtTheClientPosition) {
+    ASSERT_NO_FATAL_FAILURE(Launch());
+    const DoubleClickCase& c = GetParam();
+    ASSERT_TRUE(test_support::DoubleClick(originX_ + c.x, originY_ + c.y, c.button));
+    EXPECT_EQ(LinesOfInputSoFar(), c.lines);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Buttons, ProbeDoubleClick,
+    ::testing::Values(DoubleClickCase{1, 123, 45, {"LDOWN 123 45", "LUP 123 45", "LDBLCLK 123 45", "LUP 123 45"}},
+                      DoubleClickCase{3, 719, 539, {"RDOWN 719 539", "RUP 719 539", "RDBLCLK 719 539", "RUP 719 539"}},
+                      DoubleClickCase{1, 0, 0, {"LDOWN 0 0", "LUP 0 0", "LDBLCLK 0 0", "LUP 0 0"}}),
+    [](const ::testing::TestParamInfo<DoubleClickCase>& info) {
+        return (info.param.button == 1 ? "Left" : "Right") + std::to_string(info.param.x) + "x" +
+               std::to_string(info.param.y);
+    });
+
+TEST_F(ProbeOnX11, TwoSlowClicksAreTwoSingleClicks) {
+    ASSERT_NO_FATAL_FAILURE(Launch());
+    ASSERT_TRUE(test_support::Click(originX_ + 300, originY_ + 200, 1));
+    usleep(700'000);
+    ASSERT_TRUE(test_support::Click(originX_ + 300, originY_ + 200, 1));
+    EXPECT_EQ(LinesOfInputSoFar(),
+              (std::vector<std::string>{"LDOWN 300 200", "LUP 300 200", "LDOWN 300 200", "LUP 300 200"}));
+}
+
+TEST_F(ProbeOnX11, WheelGivesNoMessageAndTheMiddleButtonNoHandledOne) {
+    ASSERT_NO_FATAL_FAILURE(Launch());
+    ASSERT_TRUE(test_support::Click(originX_ + 400, originY_ + 300, 4));
+    ASSERT_TRUE(test_support::Click(originX_ + 400, originY_ + 300, 5));
+    ASSERT_TRUE(test_support::DoubleClick(originX_ + 400, originY_ + 300, 4));
+    EXPECT_EQ(LinesOfInputSoFar(), std::vector<std::string>{}) << "the wheel is no mouse button";
+
+    // The middle button is delivered (the probe logs what reaches its window
+    // procedure unrouted as MSG) but no handler of the map runs.
+    ASSERT_TRUE(test_support::DoubleClick(originX_ + 400, originY_ + 300, 2));
+    EXPECT_EQ(LinesOfInputSoFar(),
+              (std::vector<std::string>{"MSG 0x0207", "MSG 0x0208", "MSG 0x0209", "MSG 0x0208"}));
+}
+
+class ProbePresentation : public ProbeOnX11, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(ProbePresentation, PaintedPixelsAreOnScreenExactly) {
+    const bool shared = GetParam();
+    ASSERT_NO_FATAL_FAILURE(Launch(shared ? std::vector<std::string>{}
+                                          : std::vector<std::string>{"MANDELBROT_NO_SHM=1"}));
+    ExpectPatternShows(720, 540);
+
+    // Which way the pixels went: a shared segment is attached to the probe
+    // exactly when MIT-SHM is used.
+    std::ifstream maps("/proc/" + std::to_string(probe_->pid()) + "/maps");
+    std::stringstream text;
+    text << maps.rdbuf();
+    EXPECT_EQ(text.str().find("SYSV") != std::string::npos, shared);
+}
+
+TEST_P(ProbePresentation, UncoveredPartIsRepaintedWithErase) {
+    ASSERT_NO_FATAL_FAILURE(Launch(GetParam() ? std::vector<std::string>{}
+                                              : std::vector<std::string>{"MANDELBROT_NO_SHM=1"}));
+    ExpectPatternShows(720, 540);
+
+    // A black window of the test's own over part of the client area, then
+    // taken away again.
+    Display* d = screen_.display();
+    XSetWindowAttributes attributes{};
+    attributes.override_redirect = True;
+    attributes.background_pixel = BlackPixel(d, DefaultScreen(d));
+    const Window cover = XCreateWindow(d, DefaultRootWindow(d), originX_ + 100, originY_ + 50, 200, 150, 0,
+                                       CopyFromParent, InputOutput, CopyFromParent,
+                                       CWOverrideRedirect | CWBackPixel, &attributes);
+    XMapRaised(d, cover);
+    XSync(d, False);
+    ASSERT_TRUE(test_support::Eventually(
+        [&] { return screen_.Grab(originX_ + 150, originY_ + 100, 1, 1) == std::vector<std::uint32_t>{0}; }, 5s));
+    XDestroyWindow(d, cover);
+    XSync(d, False);
+
+    const std::vector<std::string> before = LinesBefore("PAINT ");
+    EXPECT_EQ(lastLine_, PaintLine(100, 50, 300, 200, true)) << Joined(before);
+    ExpectPatternShows(720, 540);
+}
+
+INSTANTIATE_TEST_SUITE_P(Presents, ProbePresentation, ::testing::Values(true, false),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                             return info.param ? "SharedMemory" : "PutImage";
+                         });
+
+struct ResizeCase {
+    int clientWidth, clientHeight;
+};
+
+class ProbeResize : public ProbeOnX11, public ::testing::WithParamInterface<ResizeCase> {};
+
+TEST_P(ProbeResize, GivesSizeThenAWholePaintWithErase) {
+    ASSERT_NO_FATAL_FAILURE(Launch());
+    const ResizeCase& c = GetParam();
+    XResizeWindow(screen_.display(), frame_, static_cast<unsigned>(c.clientWidth + 2 * kEdge),
+                  static_cast<unsigned>(c.clientHeight + 2 * kEdge));
+    XFlush(screen_.display());
+
+    std::vector<std::string> before = LinesBefore("SIZE ");
+    EXPECT_EQ(lastLine_, "SIZE " + std::to_string(c.clientWidth) + " " + std::to_string(c.clientHeight))
+        << Joined(before);
+    before = LinesBefore("PAINT ");
+    EXPECT_EQ(lastLine_, PaintLine(0, 0, c.clientWidth, c.clientHeight, true)) << Joined(before);
+
+    Box client;
+    ASSERT_NO_FATAL_FAILURE(GeometryOf(client_, &client));
+    EXPECT_EQ(client.width, c.clientWidth);
+    EXPECT_EQ(client.height, c.clientHeight);
+    EXPECT_EQ(client.x, originX_) << "the client area stays inside the edge";
+    ExpectPatternShows(c.clientWidth, c.clientHeight);
+    ExpectSunkenEdge(c.clientWidth, c.clientHeight);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, ProbeResize, ::testing::Values(ResizeCase{500, 400}, ResizeCase{900, 700},
+                                                                ResizeCase{720, 300}, ResizeCase{1, 1}),
+                         [](const ::testing::TestParamInfo<ResizeCase>& info) {
+                             return std::to_string(info.param.clientWidth) + "x" +
+                                    std::to_string(info.param.clientHeight);
+                         });
+
+TEST_F(ProbeOnX11, CloseRequestEndsTheLoopWithStatusZero) {
+    ASSERT_NO_FATAL_FAILURE(Launch());
+    screen_.RequestClose(frame_);
+    const std::vector<std::string> before = LinesBefore("EXITINSTANCE");
+    EXPECT_EQ(before, std::vector<std::string>{"CLOSE"});
+    EXPECT_EQ(probe_->Wait(5s), 0) << probe_->ErrorOutput();
+    EXPECT_TRUE(screen_.WaitForNoWindow(probe::kCaption, 5s));
+}
+
+TEST_F(ProbeOnX11, TerminateSignalEndsTheSessionWithStatusZero) {
+    ASSERT_NO_FATAL_FAILURE(Launch());
+    probe_->Signal(SIGTERM);
+    const std::vector<std::string> before = LinesBefore("EXITINSTANCE");
+    EXPECT_EQ(before, (std::vector<std::string>{"QUERYENDSESSION", "ENDSESSION 1"}));
+    EXPECT_EQ(probe_->Wait(5s), 0) << probe_->ErrorOutput();
+}
+
+struct NoDisplayCase {
+    const char* display;
+    const char* named;  // what the message must contain
+};
+
+class ProbeWithoutDisplay : public ::testing::TestWithParam<NoDisplayCase> {};
+
+TEST_P(ProbeWithoutDisplay, SaysWhichDisplayAndExitsWithOne) {
+    Process probe(X11_PROBE_EXE, {}, Process::Options{{std::string("DISPLAY=") + GetParam().display}, true});
+    EXPECT_EQ(probe.Wait(10s), 1);
+    const std::string error = probe.ErrorOutput();
+    EXPECT_NE(error.find(GetParam().named), std::string::npos) << error;
+    for (std::optional<std::string> line; (line = probe.NextLine(1s));) {
+        EXPECT_FALSE(StartsWith(*line, "PAINT ")) << "nothing can be painted";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Displays, ProbeWithoutDisplay,
+                         ::testing::Values(NoDisplayCase{":4321", "\":4321\""}, NoDisplayCase{"", "DISPLAY"}),
+                         [](const ::testing::TestParamInfo<NoDisplayCase>& info) {
+                             return info.param.display[0] != '\0' ? "Unreachable" : "Unset";
+                         });
+
+TEST(ProbeLosingItsServer, SaysSoAndExitsAtOnce) {
+    // A server of this test's own, since it is killed.
+    Process server("/usr/bin/Xvfb", {"-displayfd", "1", "-screen", "0", "800x600x24", "-nolisten", "tcp"},
+                   Process::Options{{}, true});
+    const std::optional<std::string> number = server.NextLine(10s);
+    ASSERT_TRUE(number) << "Xvfb did not start: " << server.ErrorOutput();
+    const std::string display = ":" + *number;
+
+    Process probe(X11_PROBE_EXE, {}, Process::Options{{"DISPLAY=" + display}, true});
+    std::optional<std::string> line;
+    while ((line = probe.NextLine(10s)) && !StartsWith(*line, "PAINT ")) {
+    }
+    ASSERT_TRUE(line) << "the probe did not paint: " << probe.ErrorOutput();
+
+    server.Signal(SIGKILL);
+    const auto killed = std::chrono::steady_clock::now();
+    const std::optional<int> status = probe.Wait(5s);
+    const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - killed);
+    ::unlink(("/tmp/.X" + *number + "-lock").c_str());
+    ::unlink(("/tmp/.X11-unix/X" + *number).c_str());
+
+    ASSERT_TRUE(status) << "the probe hangs without its server";
+    EXPECT_NE(*status, 0);
+    const std::string error = probe.ErrorOutput();
+    EXPECT_NE(error.find("lost the connection"), std::string::npos) << error;
+    EXPECT_NE(error.find(display), std::string::npos) << error;
+    RecordProperty("exit_after_server_killed_ms", static_cast<int>(took.count()));
+    std::cout << "exit " << *status << " " << took.count() << " ms after the server was killed\n";
+}
+
+}  // namespace
