@@ -33,5 +33,26 @@ inline int EscapeCount(double cx, double cy) {
 using PackedColor = std::uint32_t;
 
 // The colour of the band that holds `count`: dark red, red, yellow, green,
-// cyan, blue, then black from 250 up.
-PackedColor BandColor(int count);
+// cyan, blue, then black from 250 up. Inline: every pixel of a paint asks.
+inline PackedColor BandColor(int count) {
+    int r = 0;
+    int g = 0;
+    int b = 0;
+    if (count < 5) {
+        r = 128;
+    } else if (count < 10) {
+        r = 255;
+    } else if (count < 25) {
+        r = 255;
+        g = 255;
+    } else if (count < 50) {
+        g = 255;
+    } else if (count < 100) {
+        g = 255;
+        b = 255;
+    } else if (count < 250) {
+        b = 255;
+    }
+    return static_cast<PackedColor>(r & 0xFF) + 256u * static_cast<PackedColor>(g & 0xFF) +
+           65536u * static_cast<PackedColor>(b & 0xFF);
+}

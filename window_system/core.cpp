@@ -64,13 +64,6 @@ ContextRecord* FindContextSlow(HDC hdc) {
 
 void SetError(std::string text) { Core().lastError = std::move(text); }
 
-std::uint32_t ToSurfacePixel(COLORREF color) {
-    return ((color & 0xFFu) << 16) | (color & 0xFF00u) | ((color >> 16) & 0xFFu);
-}
-
-COLORREF ToColorRef(std::uint32_t pixel) {
-    return ((pixel >> 16) & 0xFFu) | (pixel & 0xFF00u) | ((pixel & 0xFFu) << 16);
-}
 
 COLORREF SurfacePixel(HWND hwnd, int x, int y) {
     const WindowRecord* window = WindowOf(hwnd);

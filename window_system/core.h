@@ -4,6 +4,7 @@
 // stale handle is recognised instead of being followed into freed memory.
 #pragma once
 
+#include <algorithm>
 #include <climits>
 #include <cstdint>
 #include <deque>
@@ -86,6 +87,14 @@ struct ContextRecord {
     }
     bool InClip(int x, int y) const;
 
+    // Pixels left to right - 1 of row y, all inside the clip.
+    void FillRow(int y, int left, int right, std::uint32_t pixel) {
+        if (left >= right) return;
+        std::fill_n(pixels + static_cast<std::size_t>(y) * stride + static_cast<std::size_t>(left), right - left, pixel);
+        Put(left, y, pixel);
+        Put(right - 1, y, pixel);
+    }
+
     void Put(int x, int y, std::uint32_t pixel) {
         pixels[static_cast<std::size_t>(y) * stride + static_cast<std::size_t>(x)] = pixel;
         if (x < dirtyLeft) dirtyLeft = x;
@@ -144,10 +153,15 @@ inline ContextRecord* FindContext(HDC hdc) {
 
 void SetError(std::string text);
 std::uint64_t NowMilliseconds();
-std::uint32_t ToSurfacePixel(COLORREF color);
+// Inline: the colour of every pixel call passes through it.
+inline std::uint32_t ToSurfacePixel(COLORREF color) {
+    return ((color & 0xFFu) << 16) | (color & 0xFF00u) | ((color >> 16) & 0xFFu);
+}
 // The colour of a brush (a system colour index plus one); false for none.
 bool BrushColor(HBRUSH brush, COLORREF* color);
-COLORREF ToColorRef(std::uint32_t pixel);
+inline COLORREF ToColorRef(std::uint32_t pixel) {
+    return ((pixel >> 16) & 0xFFu) | (pixel & 0xFF00u) | ((pixel & 0xFFu) << 16);
+}
 
 // Contexts (painting.cpp).
 HDC OpenContext(WindowRecord& window, Region region);

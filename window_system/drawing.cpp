@@ -95,9 +95,7 @@ int FillRect(HDC hdc, const RECT* rect, HBRUSH brush) {
     unsigned draws = 0;
     for (const RECT& clip : context->clip) {
         const RECT part = core::Intersection(*rect, clip);
-        for (int y = part.top; y < part.bottom; ++y) {
-            for (int x = part.left; x < part.right; ++x) context->Put(x, y, pixel);
-        }
+        for (int y = part.top; y < part.bottom; ++y) context->FillRow(y, part.left, part.right, pixel);
         draws += static_cast<unsigned>((part.right - part.left) * (part.bottom - part.top));
     }
     core::CountDraws(*context, draws);

@@ -1,13 +1,17 @@
 // Speed of the escape counts over the whole 720 x 540 grid, as
 // point-iterations per second, for three views of different depth:
 // BM_Counts/<view> is the plain scalar loop, BM_Counts/<view>/<form> the
-// column function of each form this processor has.
+// column function of each form this processor has, and BM_Paint/<view> one
+// whole paint of the real main frame on the headless window system.
 #include <benchmark/benchmark.h>
 
 #include <string>
 #include <vector>
 
 #include "escape_columns.h"
+#include "headless.h"
+#include "main.h"
+#include "view_history.h"
 #include "escape_time.h"
 #include "plane_mapping.h"
 
@@ -102,10 +106,41 @@ void RegisterCountBenchmarks() {
     }
 }
 
+// One full paint as the program makes it: the whole client area invalid with
+// erase, as after a zoom, then the paint handler through the window system.
+void BM_Paint(benchmark::State& state, coord view) {
+    ws::headless::Reset();
+    windw = nullptr;
+    thiss = nullptr;
+    first = true;
+    gMainApp.m_nCmdShow = ws::SW_SHOWNORMAL;
+    gMainApp.InitInstance();
+    const ws::HWND hwnd = gMainApp.m_pMainWnd->m_hWnd;
+    PushView(view.xmin, view.xmax, view.ymin, view.ymax);
+    first = false;
+    const long per_paint = GridCountSum(view);
+    long iterations = 0;
+    for (auto _ : state) {
+        ws::InvalidateRect(hwnd, nullptr, ws::TRUE);
+        ws::UpdateWindow(hwnd);
+        iterations += per_paint;
+    }
+    state.counters["point_iterations"] =
+        benchmark::Counter(static_cast<double>(iterations), benchmark::Counter::kIsRate);
+}
+
+void RegisterPaintBenchmarks() {
+    for (const NamedView& v : Views()) {
+        const std::string name = std::string("BM_Paint/") + v.name;
+        benchmark::RegisterBenchmark(name.c_str(), BM_Paint, v.view)->Unit(benchmark::kMillisecond);
+    }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     RegisterCountBenchmarks();
+    RegisterPaintBenchmarks();
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
         return 1;

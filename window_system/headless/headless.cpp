@@ -299,10 +299,8 @@ void Present(NativeWindow* window, const Surface& surface, const RECT& changed) 
     const int right = std::min(surface.width, changed.right);
     const int bottom = std::min(surface.height, changed.bottom);
     for (int y = top; y < bottom; ++y) {
-        for (int x = left; x < right; ++x) {
-            const std::size_t at = static_cast<std::size_t>(y) * surface.width + x;
-            window->shown[at] = surface.pixels[at];
-        }
+        const std::size_t at = static_cast<std::size_t>(y) * surface.width + left;
+        std::copy_n(surface.pixels + at, right - left, window->shown.data() + at);
     }
 }
 
