@@ -1,0 +1,116 @@
+// A long session with the real program: a few hundred double-clicks of both
+// buttons at seeded random places, with resizes between, after which it
+// still answers, shows exactly the picture of the view those clicks give,
+// and closes with status 0.
+#include <gtest/gtest.h>
+#include <X11/Xlib.h>
+#include <signal.h>
+
+#include <chrono>
+#include <cstdio>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "expected_picture.h"
+#include "x11_session.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using test_support::Process;
+using test_support::XScreen;
+
+constexpr const char* kCaption = "Mandelbrot Tolvex";
+
+void RequestClose(Display* d, Window frame) {
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = frame;
+    event.xclient.message_type = XInternAtom(d, "WM_PROTOCOLS", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = static_cast<long>(XInternAtom(d, "WM_DELETE_WINDOW", False));
+    event.xclient.data.l[1] = CurrentTime;
+    XSendEvent(d, frame, False, NoEventMask, &event);
+    XFlush(d);
+}
+
+TEST(ViewerLongSession, HundredsOfZoomsAndResizesEndOnTheModelledView) {
+    XScreen screen;
+    ASSERT_TRUE(screen.ok()) << "no X server at DISPLAY";
+    ASSERT_TRUE(screen.WaitForNoWindow(kCaption, 5s)) << "a viewer from an earlier test is still open";
+    Process viewer(MANDELBROT_EXE);
+    const std::optional<Window> frame = screen.WaitForWindow(kCaption, 10s);
+    ASSERT_TRUE(frame) << "the viewer's window did not appear";
+    const std::optional<Window> client = screen.FirstChild(*frame);
+    ASSERT_TRUE(client);
+
+    // Outer sizes that keep the client area larger than the grid.
+    const std::pair<int, int> sizes[] = {{900, 700}, {760, 600}, {1100, 900}, {800, 640}};
+    std::mt19937 random(20240601);
+    std::vector<coord> views = {expected::InitialView()};
+    constexpr int kDoubleClicks = 300;
+    for (int n = 0; n < kDoubleClicks; ++n) {
+        if (n % 60 == 59) {
+            const auto [w, h] = sizes[(n / 60) % 4];
+            ASSERT_EQ(test_support::Shell("xdotool windowsize " + std::to_string(*frame) + " " + std::to_string(w) +
+                                          " " + std::to_string(h)),
+                      0);
+        }
+        int originX = 0;
+        int originY = 0;
+        int width = 0;
+        int height = 0;
+        ASSERT_TRUE(screen.Geometry(*client, &originX, &originY, &width, &height));
+        ASSERT_GE(width, kGridWidth);
+        ASSERT_GE(height, kGridHeight);
+        const int x = static_cast<int>(random() % kGridWidth);
+        const int y = static_cast<int>(random() % kGridHeight);
+        // Somewhat more zooms in than out, so that the history both grows deep
+        // and is often walked back, down to the initial view at times.
+        const bool in = random() % 100 < 55;
+        ASSERT_TRUE(test_support::DoubleClick(originX + x, originY + y, in ? 1 : 3));
+        if (in) {
+            views.push_back(ZoomBox(views.back(), x, y));
+        } else if (views.size() > 1) {
+            views.pop_back();
+        }
+    }
+    std::printf("%d double-clicks, %zu views held at the end\n", kDoubleClicks, views.size());
+
+    // Still there and answering: the last of the clicks' views is shown, pixel
+    // for pixel.
+    ASSERT_TRUE(viewer.Running());
+    int originX = 0;
+    int originY = 0;
+    int width = 0;
+    int height = 0;
+    ASSERT_TRUE(screen.Geometry(*client, &originX, &originY, &width, &height));
+    const std::vector<PackedColor> grid = expected::Grid(views.back());
+    std::vector<std::uint32_t> want(grid.size());
+    for (std::size_t k = 0; k < grid.size(); ++k) {
+        want[k] = expected::ScreenPixel(grid[k]);
+    }
+    std::vector<std::uint32_t> seen;
+    const bool same = test_support::Eventually(
+        [&] {
+            seen = screen.Grab(originX, originY, kGridWidth, kGridHeight);
+            return seen == want;
+        },
+        30s);
+    if (!same) {
+        ASSERT_EQ(seen.size(), want.size());
+        for (std::size_t k = 0; k < want.size(); ++k) {
+            if (seen[k] != want[k]) {
+                FAIL() << "pixel (" << k % kGridWidth << ", " << k / kGridWidth << ") is " << std::hex << seen[k]
+                       << ", want " << want[k];
+            }
+        }
+    }
+
+    RequestClose(screen.display(), *frame);
+    EXPECT_EQ(viewer.Wait(10s), 0);
+}
+
+}  // namespace
