@@ -3,7 +3,6 @@
 // still answers, shows exactly the picture of the view those clicks give,
 // and closes with status 0.
 #include <gtest/gtest.h>
-#include <X11/Xlib.h>
 #include <signal.h>
 
 #include <chrono>
@@ -23,18 +22,6 @@ using test_support::Process;
 using test_support::XScreen;
 
 constexpr const char* kCaption = "Mandelbrot Tolvex";
-
-void RequestClose(Display* d, Window frame) {
-    XEvent event{};
-    event.xclient.type = ClientMessage;
-    event.xclient.window = frame;
-    event.xclient.message_type = XInternAtom(d, "WM_PROTOCOLS", False);
-    event.xclient.format = 32;
-    event.xclient.data.l[0] = static_cast<long>(XInternAtom(d, "WM_DELETE_WINDOW", False));
-    event.xclient.data.l[1] = CurrentTime;
-    XSendEvent(d, frame, False, NoEventMask, &event);
-    XFlush(d);
-}
 
 TEST(ViewerLongSession, HundredsOfZoomsAndResizesEndOnTheModelledView) {
     XScreen screen;
@@ -109,7 +96,7 @@ TEST(ViewerLongSession, HundredsOfZoomsAndResizesEndOnTheModelledView) {
         }
     }
 
-    RequestClose(screen.display(), *frame);
+    screen.RequestClose(*frame);
     EXPECT_EQ(viewer.Wait(10s), 0);
 }
 
