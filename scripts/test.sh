@@ -18,9 +18,9 @@ cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Release -DMANDELBROT_SANITIZE=ON >/d
 cmake --build build-asan -j "$jobs"
 # The test programs start many frames in one process and drop the previous
 # one's history and frame by resetting the window system, where the program
-# itself keeps both until it ends; those are not leaks of the program. The
-# real program, which the x11 tests start with a fresh environment, is checked
-# without any suppression.
+# itself keeps both until it ends; those are not leaks of the program. (The
+# real program started by the x11 tests inherits these suppressions; its
+# history stays reachable from its globals until it ends.)
 cat >build-asan/test-leaks.supp <<'SUPP'
 leak:InitHistory
 leak:PushView
