@@ -79,7 +79,8 @@ class CString {
 public:
     CString() = default;
     CString(const char* text) : text_(text != nullptr ? text : "") {}  // NOLINT: converting, as its users expect
-    CString(const char* text, int length) : text_(text != nullptr && length > 0 ? std::string(text, static_cast<std::size_t>(length)) : std::string()) {}
+    CString(const char* text, int length)
+        : text_(text != nullptr && length > 0 ? std::string(text, static_cast<std::size_t>(length)) : std::string()) {}
 
     int GetLength() const { return static_cast<int>(text_.size()); }
     bool IsEmpty() const { return text_.empty(); }
