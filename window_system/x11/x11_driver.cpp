@@ -91,7 +91,9 @@ struct Connection {
     std::string displayName;
 };
 
-Connection g_x;
+// Never destroyed: a session end calls std::exit with windows still open, and
+// the exit's static destruction must not free their records under them.
+Connection& g_x = *new Connection;
 int g_signalPipe[2] = {-1, -1};
 
 std::string ProgramName() {
