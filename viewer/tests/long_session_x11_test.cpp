@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "expected_picture.h"
+#include "screen_picture.h"
 #include "x11_session.h"
 
 namespace {
@@ -74,27 +74,7 @@ TEST(ViewerLongSession, HundredsOfZoomsAndResizesEndOnTheModelledView) {
     int width = 0;
     int height = 0;
     ASSERT_TRUE(screen.Geometry(*client, &originX, &originY, &width, &height));
-    const std::vector<PackedColor> grid = expected::Grid(views.back());
-    std::vector<std::uint32_t> want(grid.size());
-    for (std::size_t k = 0; k < grid.size(); ++k) {
-        want[k] = expected::ScreenPixel(grid[k]);
-    }
-    std::vector<std::uint32_t> seen;
-    const bool same = test_support::Eventually(
-        [&] {
-            seen = screen.Grab(originX, originY, kGridWidth, kGridHeight);
-            return seen == want;
-        },
-        30s);
-    if (!same) {
-        ASSERT_EQ(seen.size(), want.size());
-        for (std::size_t k = 0; k < want.size(); ++k) {
-            if (seen[k] != want[k]) {
-                FAIL() << "pixel (" << k % kGridWidth << ", " << k / kGridWidth << ") is " << std::hex << seen[k]
-                       << ", want " << want[k];
-            }
-        }
-    }
+    expected::ExpectScreenShows(screen, originX, originY, expected::ScreenGrid(views.back()), 30s);
 
     screen.RequestClose(*frame);
     EXPECT_EQ(viewer.Wait(10s), 0);

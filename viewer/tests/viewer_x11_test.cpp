@@ -11,7 +11,7 @@
 #include <sstream>
 #include <string>
 
-#include "expected_picture.h"
+#include "screen_picture.h"
 #include "text.h"
 #include "x11_session.h"
 
@@ -26,11 +26,7 @@ constexpr const char* kCaption = "Mandelbrot Tolvex";
 // Pixels of the 720 x 540 grid as a person would see them: the picture, and
 // while the help is shown, the three lines drawn over it.
 std::vector<std::uint32_t> ScreenFor(const coord& view, bool help) {
-    std::vector<PackedColor> grid = expected::Grid(view);
-    std::vector<std::uint32_t> screen(grid.size());
-    for (std::size_t k = 0; k < grid.size(); ++k) {
-        screen[k] = expected::ScreenPixel(grid[k]);
-    }
+    std::vector<std::uint32_t> screen = expected::ScreenGrid(view);
     if (help) {
         const char* lines[] = {"To zoom in, double-click left mouse button", "on the place that you want to magnify.",
                                "To zoom out, double-click right mouse button."};
@@ -75,23 +71,7 @@ protected:
     // Waits until the grid on screen is exactly `want`; reports the first
     // difference otherwise.
     void ExpectGridShows(const std::vector<std::uint32_t>& want) {
-        std::vector<std::uint32_t> seen;
-        const bool same = test_support::Eventually(
-            [&] {
-                seen = screen_.Grab(originX_, originY_, kGridWidth, kGridHeight);
-                return seen == want;
-            },
-            15s);
-        if (!same) {
-            ASSERT_EQ(seen.size(), want.size());
-            for (std::size_t k = 0; k < want.size(); ++k) {
-                if (seen[k] != want[k]) {
-                    ADD_FAILURE() << "pixel (" << k % kGridWidth << ", " << k / kGridWidth << ") is " << std::hex
-                                  << seen[k] << ", want " << want[k];
-                    break;
-                }
-            }
-        }
+        expected::ExpectScreenShows(screen_, originX_, originY_, want, 15s);
     }
 
     void DoubleClickAt(int x, int y, int button) {
