@@ -12,7 +12,7 @@
 
 namespace test_support {
 
-// A child process started with a fresh environment plus DISPLAY; killed on
+// A child process started with the test's environment (DISPLAY among it); killed on
 // destruction if it still runs.
 class Process {
 public:
