@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "escape_columns.h"
-#include "headless.h"
+#include "tests/fresh_program.h"
 #include "main.h"
 #include "view_history.h"
 #include "escape_time.h"
@@ -109,11 +109,7 @@ void RegisterCountBenchmarks() {
 // One full paint as the program makes it: the whole client area invalid with
 // erase, as after a zoom, then the paint handler through the window system.
 void BM_Paint(benchmark::State& state, coord view) {
-    ws::headless::Reset();
-    windw = nullptr;
-    thiss = nullptr;
-    first = true;
-    gMainApp.m_nCmdShow = ws::SW_SHOWNORMAL;
+    FreshProgram();
     gMainApp.InitInstance();
     const ws::HWND hwnd = gMainApp.m_pMainWnd->m_hWnd;
     PushView(view.xmin, view.xmax, view.ymin, view.ymax);

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "expected_picture.h"
+#include "fresh_program.h"
 #include "headless.h"
 #include "main.h"
 #include "view_history.h"
@@ -83,12 +84,7 @@ struct ClickModel {
 class Session {
 public:
     Session() {
-        headless::Reset();
-        windw = nullptr;
-        thiss = nullptr;
-        first = true;
-        gMainApp.m_pMainWnd = nullptr;
-        gMainApp.m_nCmdShow = ws::SW_SHOWNORMAL;
+        FreshProgram();
         Check(gMainApp.InitInstance() != 0, "start-up failed");
         Check(gMainApp.m_pMainWnd != nullptr && gMainApp.m_pMainWnd->m_hWnd != nullptr, "no main window");
         hwnd_ = gMainApp.m_pMainWnd->m_hWnd;

@@ -13,6 +13,7 @@
 
 #include "exact_double.h"
 #include "failing_allocator.h"
+#include "fresh_program.h"
 #include "headless.h"
 #include "main.h"
 #include "plane_mapping.h"
@@ -21,14 +22,6 @@
 namespace {
 
 namespace headless = ws::headless;
-
-void FreshProgram() {
-    headless::Reset();
-    windw = nullptr;
-    thiss = nullptr;
-    first = true;
-    gMainApp.m_pMainWnd = nullptr;
-}
 
 // Start-up as the process entry runs it, in a child process, with the
 // allocations of exactly `size` bytes refused once `skip` of them have
@@ -135,7 +128,6 @@ class LongUse : public ::testing::Test {
 protected:
     void SetUp() override {
         FreshProgram();
-        gMainApp.m_nCmdShow = ws::SW_SHOWNORMAL;
         ASSERT_TRUE(gMainApp.InitInstance());
         hwnd_ = gMainApp.m_pMainWnd->m_hWnd;
         headless::RunUntilIdle();

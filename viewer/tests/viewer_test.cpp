@@ -10,6 +10,7 @@
 #include "exact_double.h"
 #include "expected_picture.h"
 #include "failing_allocator.h"
+#include "fresh_program.h"
 #include "headless.h"
 #include "main.h"
 #include "view_history.h"
@@ -26,12 +27,7 @@ constexpr ws::COLORREF kWindowColour = 0xFFFFFF;
 class Viewer : public ::testing::Test {
 protected:
     void SetUp() override {
-        headless::Reset();
-        windw = nullptr;
-        thiss = nullptr;
-        first = true;
-        gMainApp.m_pMainWnd = nullptr;
-        gMainApp.m_nCmdShow = ws::SW_SHOWNORMAL;
+        FreshProgram();
     }
 
     void TearDown() override { trace::Enable(false); }
