@@ -11,6 +11,7 @@ packages=(
   libfreetype-dev libfontconfig-dev fonts-dejavu-core
   xvfb xdotool x11-apps x11-utils imagemagick
   clang libclang-rt-14-dev
+  qemu-user
 )
 
 missing=()

@@ -2,6 +2,7 @@
 // scalar reference loop or a vector form the processor has.
 #include "escape_columns.h"
 
+#include <iterator>
 #include <stdexcept>
 #include <string>
 
@@ -13,12 +14,16 @@ namespace {
 using ColumnFunction = void (*)(double cx, const double* cy, int n, int* counts);
 
 void EscapeCountColumnScalar(double cx, const double* cy, int n, int* counts) {
+    CountColumnOf(EscapeForm::kScalar);
     for (int j = 0; j < n; ++j) {
         counts[j] = EscapeCount(cx, cy[j]);
     }
 }
 
 constexpr EscapeForm kAllForms[] = {EscapeForm::kScalar, EscapeForm::kSse2, EscapeForm::kAvx2, EscapeForm::kAvx512};
+
+// Columns computed by each form, indexed by the enum's value.
+std::uint64_t columns_computed[std::size(kAllForms)] = {};
 
 // The column function of a form, and whether this processor can run it.
 // The processor's report also covers the operating system: AVX-512 counts
@@ -54,6 +59,13 @@ ColumnFunction RunnableFunction(EscapeForm form) {
 }
 
 }  // namespace
+
+void CountColumnOf(EscapeForm form) { ++columns_computed[static_cast<int>(form)]; }
+
+std::uint64_t ColumnsComputedWith(EscapeForm form) {
+    const int index = static_cast<int>(form);
+    return index >= 0 && index < static_cast<int>(std::size(kAllForms)) ? columns_computed[index] : 0;
+}
 
 const char* EscapeFormName(EscapeForm form) { return EntryOf(form).name; }
 

@@ -3,6 +3,7 @@
 // the scalar EscapeCount's for the same point, to the step.
 #pragma once
 
+#include <cstdint>
 #include <vector>
 
 // The ways of computing a column, narrowest first: the scalar loop and one
@@ -29,3 +30,9 @@ void EscapeCountColumn(double cx, const double* cy, int n, int* counts);
 // processor cannot run that form, rather than stopping on an illegal
 // instruction.
 void EscapeCountColumnWith(EscapeForm form, double cx, const double* cy, int n, int* counts);
+
+// How many columns `form` has computed since the program started, however
+// they were asked for: what painting actually runs, for tests and
+// diagnostics. Each form's own code counts its columns; not synchronised, as
+// columns are computed on one thread. 0 for a value outside the enum.
+std::uint64_t ColumnsComputedWith(EscapeForm form);

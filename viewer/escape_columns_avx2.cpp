@@ -47,5 +47,6 @@ struct Lanes {
 #include "escape_columns_kernel.h"
 
 ESCAPE_KERNEL_TARGET void EscapeCountColumnAvx2(double cx, const double* cy, int n, int* counts) {
+    CountColumnOf(EscapeForm::kAvx2);
     CountColumn<Lanes, 4, 4>(cx, cy, n, counts);
 }

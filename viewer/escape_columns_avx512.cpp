@@ -43,5 +43,6 @@ struct Lanes {
 #include "escape_columns_kernel.h"
 
 ESCAPE_KERNEL_TARGET void EscapeCountColumnAvx512(double cx, const double* cy, int n, int* counts) {
+    CountColumnOf(EscapeForm::kAvx512);
     CountColumn<Lanes, 5, 4>(cx, cy, n, counts);
 }

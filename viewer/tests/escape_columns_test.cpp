@@ -8,13 +8,17 @@
 #include <unistd.h>
 
 #include <cstddef>
+#include <cstdint>
 #include <limits>
+#include <optional>
 #include <sstream>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "chosen_points.h"
 #include "escape_time.h"
+#include "expected_form.h"
 #include "plane_mapping.h"
 
 namespace {
@@ -104,6 +108,19 @@ TEST_P(EscapeColumns, ExtremePointsBesideLongRunningOnes) {
         std::ostringstream where;
         where << "cx " << cx;
         EXPECT_EQ(Differences(GetParam(), cx, cy, where.str()), "");
+    }
+}
+
+TEST_P(EscapeColumns, ChosenPointsHaveTheirCountsInEveryLane) {
+    // Each point fills a column long enough for whole vectors of every form
+    // and a shorter last one.
+    constexpr int kRows = 8 * 3 + 5;
+    for (const ChosenPoint& point : ChosenPoints()) {
+        SCOPED_TRACE(point.name);
+        const std::vector<double> cy(kRows, point.cy);
+        std::vector<int> counts(kRows, -1);
+        EscapeCountColumnWith(GetParam(), point.cx, cy.data(), kRows, counts.data());
+        EXPECT_EQ(counts, std::vector<int>(kRows, point.count));
     }
 }
 
@@ -210,10 +227,63 @@ TEST(EscapeForms, AFormThisProcessorLacksIsRefused) {
     if (forms.back() == EscapeForm::kAvx512) {
         GTEST_SKIP() << "this processor runs every form";
     }
-    int count = -7;
     const double cy = 0.0;
-    EXPECT_THROW(EscapeCountColumnWith(EscapeForm::kAvx512, 0.0, &cy, 1, &count), std::invalid_argument);
-    EXPECT_EQ(count, -7);
+    for (EscapeForm form : kEveryForm) {
+        if (static_cast<int>(form) <= static_cast<int>(forms.back())) {
+            continue;
+        }
+        SCOPED_TRACE(EscapeFormName(form));
+        int count = -7;
+        EXPECT_THROW(EscapeCountColumnWith(form, 0.0, &cy, 1, &count), std::invalid_argument);
+        EXPECT_EQ(count, -7);
+    }
+}
+
+// Under emulation of another processor the run names the form that
+// processor must get; each form needs all the narrower ones.
+TEST(EscapeForms, TheFormsAreThoseExpectedOnThisProcessor) {
+    const std::optional<EscapeForm> expected = ExpectedEscapeForm();
+    if (!expected) {
+        GTEST_SKIP() << "MANDELBROT_EXPECTED_FORM names no form for this processor";
+    }
+    std::vector<std::string> want;
+    for (EscapeForm form : kEveryForm) {
+        if (static_cast<int>(form) <= static_cast<int>(*expected)) {
+            want.push_back(EscapeFormName(form));
+        }
+    }
+    std::vector<std::string> have;
+    for (EscapeForm form : SupportedEscapeForms()) {
+        have.push_back(EscapeFormName(form));
+    }
+    EXPECT_EQ(have, want);
+    EXPECT_STREQ(EscapeFormName(ChosenEscapeForm()), EscapeFormName(*expected));
+}
+
+// The tally of each form's columns, as it stands.
+std::vector<std::uint64_t> Tally() {
+    std::vector<std::uint64_t> tally;
+    for (EscapeForm form : kEveryForm) {
+        tally.push_back(ColumnsComputedWith(form));
+    }
+    return tally;
+}
+
+TEST(EscapeForms, EachColumnIsCountedToTheFormThatComputedIt) {
+    const double cy[3] = {0.0, 0.5, 2.0};
+    int counts[3];
+    for (EscapeForm form : SupportedEscapeForms()) {
+        SCOPED_TRACE(EscapeFormName(form));
+        std::vector<std::uint64_t> want = Tally();
+        ++want[static_cast<std::size_t>(form)];
+        EscapeCountColumnWith(form, -0.5, cy, 3, counts);
+        EXPECT_EQ(Tally(), want);
+    }
+    std::vector<std::uint64_t> want = Tally();
+    ++want[static_cast<std::size_t>(ChosenEscapeForm())];
+    EscapeCountColumn(-0.5, cy, 3, counts);
+    EXPECT_EQ(Tally(), want) << "the plain column call runs the chosen form";
+    EXPECT_EQ(ColumnsComputedWith(static_cast<EscapeForm>(42)), 0u);
 }
 
 }  // namespace

@@ -6,35 +6,14 @@
 #include <limits>
 #include <vector>
 
+#include "chosen_points.h"
+
 namespace {
 
-constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
-constexpr double kInf = std::numeric_limits<double>::infinity();
-
-struct CountCase {
-    const char* name;
-    double cx, cy;
-    int expected;
-};
-
 TEST(EscapeCount, CountsOfChosenPoints) {
-    const std::vector<CountCase> cases = {
-        {"origin stays put", 0.0, 0.0, 256},
-        {"two escapes on the fourth step", 2.0, 0.0, 4},
-        {"on the bound counts as escaped", 10000.0, 0.0, 0},
-        {"on the bound, imaginary", 0.0, -10000.0, 0},
-        {"just inside takes one step", 9999.0, 0.0, 1},
-        {"minus two is a fixed point's preimage", -2.0, 0.0, 256},
-        {"i cycles", 0.0, 1.0, 256},
-        {"NaN real part", kNaN, 0.0, 0},
-        {"NaN imaginary part", 0.0, kNaN, 0},
-        {"infinite real part", kInf, 0.0, 0},
-        {"negative infinite imaginary part", 0.0, -kInf, 0},
-        {"huge", 1e300, 1e300, 0},
-    };
-    for (const CountCase& c : cases) {
-        SCOPED_TRACE(c.name);
-        EXPECT_EQ(EscapeCount(c.cx, c.cy), c.expected);
+    for (const ChosenPoint& point : ChosenPoints()) {
+        SCOPED_TRACE(point.name);
+        EXPECT_EQ(EscapeCount(point.cx, point.cy), point.count);
     }
 }
 

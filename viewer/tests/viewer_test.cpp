@@ -1,13 +1,21 @@
 // The real application object and main frame on the headless driver: start-up
-// and its first paint, zooming in and out through real double-clicks, repaint
-// regions, a window larger than the grid, memory running out, and closing.
+// and its first paint, the help box's pixels, zooming in and out through real
+// double-clicks, the form that paints compute with, repaint regions, a window
+// larger than the grid, memory running out, and closing.
 #include <gtest/gtest.h>
 
 #include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <string>
 #include <vector>
 
 #include "draw_trace.h"
+#include "escape_columns.h"
 #include "exact_double.h"
+#include "expected_form.h"
 #include "expected_picture.h"
 #include "failing_allocator.h"
 #include "fresh_program.h"
@@ -63,6 +71,14 @@ protected:
         return texts;
     }
 
+    // Handles the input waiting so far, but not the paint it may ask for.
+    void HandleInputButNotThePaint() {
+        ws::MSG msg;
+        while (ws::PeekMessageA(&msg, nullptr, 0, 0, ws::PM_REMOVE) && msg.message != ws::WM_PAINT) {
+            ws::DispatchMessageA(&msg);
+        }
+    }
+
     bool UpdatePending() {
         ws::RECT ignored;
         return ws::GetUpdateRect(hwnd_, &ignored, ws::FALSE) != 0;
@@ -116,18 +132,62 @@ TEST_F(Viewer, FirstPaintHappensInsideStartUpWithTheHelpAfterTheGrid) {
             ASSERT_EQ(call.color, grid[static_cast<std::size_t>(j) * kGridWidth + i]) << i << ", " << j;
         }
     }
+    const struct {
+        int x, y;
+        const char* text;
+    } help[] = {
+        {0, 0, "To zoom in, double-click left mouse button"},
+        {0, 20, "on the place that you want to magnify."},
+        {0, 40, "To zoom out, double-click right mouse button."},
+    };
     for (int n = 0; n < 3; ++n) {
         const trace::DrawCall& call = calls[kPixelsPerPaint + n];
         EXPECT_EQ(call.kind, trace::DrawCall::Kind::Text);
-        EXPECT_EQ(call.x, kHelpLines[n].x);
-        EXPECT_EQ(call.y, kHelpLines[n].y);
-        EXPECT_EQ(call.text, kHelpLines[n].text);
+        EXPECT_EQ(call.x, help[n].x);
+        EXPECT_EQ(call.y, help[n].y);
+        EXPECT_EQ(call.text, help[n].text);
     }
     EXPECT_FALSE(UpdatePending());
     EXPECT_EQ(headless::RunUntilIdle(), std::nullopt);
     EXPECT_EQ(Paints(), 1u) << "the window is painted once at start";
     ExpectScreenShows(expected::InitialView(), 60);
     EXPECT_TRUE(first);
+}
+
+// The start screen's top-left corner, the three help lines over the picture,
+// against a reference made once and checked by eye: the other tests take the
+// text's pixels from the program's own renderer, so only this one holds where
+// its glyphs land. With MANDELBROT_HELP_BOX_OUT naming a file, the pixels
+// shown are written there as well, to make the reference anew after a
+// deliberate change of font or layout.
+TEST_F(Viewer, TheHelpBoxShowsItsReferencePixels) {
+    constexpr int kWidth = 400;
+    constexpr int kHeight = 60;
+    Start();
+    std::string shown;
+    for (int y = 0; y < kHeight; ++y) {
+        for (int x = 0; x < kWidth; ++x) {
+            const ws::COLORREF pixel = headless::ShownPixel(hwnd_, x, y);
+            shown += {static_cast<char>(pixel & 0xFF), static_cast<char>((pixel >> 8) & 0xFF),
+                      static_cast<char>((pixel >> 16) & 0xFF)};
+        }
+    }
+    const std::string header = "P6\n" + std::to_string(kWidth) + " " + std::to_string(kHeight) + "\n255\n";
+    if (const char* out = std::getenv("MANDELBROT_HELP_BOX_OUT")) {
+        std::ofstream(out, std::ios::binary) << header << shown;
+    }
+    std::ifstream file(HELP_BOX_REFERENCE, std::ios::binary);
+    ASSERT_TRUE(file) << "cannot read " << HELP_BOX_REFERENCE;
+    const std::string reference((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    ASSERT_EQ(reference.substr(0, header.size()), header);
+    ASSERT_EQ(reference.size(), header.size() + shown.size());
+    int wrong = 0;
+    for (std::size_t k = 0; k < shown.size(); k += 3) {
+        if (shown.compare(k, 3, reference, header.size() + k, 3) != 0 && wrong++ < 5) {
+            ADD_FAILURE() << "pixel (" << k / 3 % kWidth << ", " << k / 3 / kWidth << ") differs";
+        }
+    }
+    EXPECT_EQ(wrong, 0) << "pixels unlike the reference";
 }
 
 TEST_F(Viewer, LeftDoubleClicksZoomToTheExactViews) {
@@ -151,11 +211,8 @@ TEST_F(Viewer, LeftDoubleClicksZoomToTheExactViews) {
         headless::RunUntilIdle();
         coord* before = thiss;
         DoubleClick(Button::Left, c.x, c.y);
-        ws::MSG msg;
         // Handled, but not yet painted: the zoom only asks for a repaint.
-        while (ws::PeekMessageA(&msg, nullptr, 0, 0, ws::PM_REMOVE) && msg.message != ws::WM_PAINT) {
-            ws::DispatchMessageA(&msg);
-        }
+        HandleInputButNotThePaint();
         EXPECT_TRUE(UpdatePending());
         EXPECT_EQ(before->next, thiss);
         ExpectView(*thiss, coord{c.xmin, c.xmax, c.ymin, c.ymax, nullptr});
@@ -175,6 +232,50 @@ TEST_F(Viewer, TwoDoubleClicksBeforeAPaintReadTheSecondInTheFirstsView) {
     EXPECT_EQ(Paints(), 1u);
     EXPECT_TRUE(Texts().empty());
     ExpectScreenShows(want);
+}
+
+TEST_F(Viewer, ZoomsInAndOutEraseTheWholeWindowBeforeTheyPaint) {
+    Start();
+    headless::Resize(hwnd_, 800, 600);
+    headless::RunUntilIdle();
+    const std::vector<std::pair<Button, coord>> zooms = {{Button::Left, expected::ViewAfter({{360, 270}})},
+                                                         {Button::Right, expected::InitialView()}};
+    for (const auto& [button, view] : zooms) {
+        SCOPED_TRACE(button == Button::Left ? "in" : "out");
+        DoubleClick(button, 360, 270);
+        HandleInputButNotThePaint();
+        // The erase that the paint would start with, done now, while the
+        // old picture is still there to be erased.
+        ws::RECT update{};
+        ASSERT_TRUE(ws::GetUpdateRect(hwnd_, &update, ws::TRUE));
+        EXPECT_EQ(std::vector<int>({update.left, update.top, update.right, update.bottom}),
+                  std::vector<int>({0, 0, 800, 600}));
+        for (int y = 0; y < 600; ++y) {
+            for (int x = 0; x < 800; ++x) {
+                ASSERT_EQ(headless::SurfacePixel(hwnd_, x, y), kWindowColour) << x << ", " << y;
+            }
+        }
+        headless::RunUntilIdle();
+        ExpectScreenShows(view);
+    }
+}
+
+TEST_F(Viewer, APaintComputesEveryColumnWithTheChosenForm) {
+    // Under emulation of another processor the run names the form expected there.
+    const EscapeForm want = ExpectedEscapeForm().value_or(ChosenEscapeForm());
+    EXPECT_STREQ(EscapeFormName(ChosenEscapeForm()), EscapeFormName(want));
+    const auto tally = [] {
+        std::vector<std::uint64_t> columns;
+        for (EscapeForm form : kEveryForm) {
+            columns.push_back(ColumnsComputedWith(form));
+        }
+        return columns;
+    };
+    std::vector<std::uint64_t> columns = tally();
+    Start();
+    columns[static_cast<std::size_t>(want)] += kGridWidth;
+    EXPECT_EQ(tally(), columns) << "every column with " << EscapeFormName(want) << ", nothing else";
+    ExpectScreenShows(expected::InitialView(), 60);
 }
 
 TEST_F(Viewer, RightDoubleClickAtStartChangesNothing) {

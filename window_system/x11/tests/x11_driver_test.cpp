@@ -265,6 +265,23 @@ TEST_F(ProbeOnX11, TwoSlowClicksAreTwoSingleClicks) {
               (std::vector<std::string>{"LDOWN 300 200", "LUP 300 200", "LDOWN 300 200", "LUP 300 200"}));
 }
 
+TEST_F(ProbeOnX11, SlowClicksThatWaitInTheQueueStayTwoSingleClicks) {
+    // The probe's loop stands still for 1.5 s while two clicks arrive 700 ms
+    // apart: they are handled together at once, but their times are the
+    // server's, so they do not pair up.
+    ASSERT_NO_FATAL_FAILURE(Launch());
+    probe_->Signal(SIGSTOP);
+    usleep(400'000);
+    bool clicked = test_support::Click(originX_ + 300, originY_ + 200, 1);
+    usleep(700'000);
+    clicked = test_support::Click(originX_ + 300, originY_ + 200, 1) && clicked;
+    usleep(400'000);
+    probe_->Signal(SIGCONT);
+    ASSERT_TRUE(clicked);
+    EXPECT_EQ(LinesOfInputSoFar(),
+              (std::vector<std::string>{"LDOWN 300 200", "LUP 300 200", "LDOWN 300 200", "LUP 300 200"}));
+}
+
 TEST_F(ProbeOnX11, WheelGivesNoMessageAndTheMiddleButtonNoHandledOne) {
     ASSERT_NO_FATAL_FAILURE(Launch());
     ASSERT_TRUE(test_support::Click(originX_ + 400, originY_ + 300, 4));
