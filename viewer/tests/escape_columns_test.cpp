@@ -18,7 +18,7 @@
 
 #include "chosen_points.h"
 #include "escape_time.h"
-#include "expected_form.h"
+#include "escape_forms.h"
 #include "plane_mapping.h"
 
 namespace {
@@ -260,29 +260,20 @@ TEST(EscapeForms, TheFormsAreThoseExpectedOnThisProcessor) {
     EXPECT_STREQ(EscapeFormName(ChosenEscapeForm()), EscapeFormName(*expected));
 }
 
-// The tally of each form's columns, as it stands.
-std::vector<std::uint64_t> Tally() {
-    std::vector<std::uint64_t> tally;
-    for (EscapeForm form : kEveryForm) {
-        tally.push_back(ColumnsComputedWith(form));
-    }
-    return tally;
-}
-
 TEST(EscapeForms, EachColumnIsCountedToTheFormThatComputedIt) {
     const double cy[3] = {0.0, 0.5, 2.0};
     int counts[3];
     for (EscapeForm form : SupportedEscapeForms()) {
         SCOPED_TRACE(EscapeFormName(form));
-        std::vector<std::uint64_t> want = Tally();
+        std::vector<std::uint64_t> want = ColumnTally();
         ++want[static_cast<std::size_t>(form)];
         EscapeCountColumnWith(form, -0.5, cy, 3, counts);
-        EXPECT_EQ(Tally(), want);
+        EXPECT_EQ(ColumnTally(), want);
     }
-    std::vector<std::uint64_t> want = Tally();
+    std::vector<std::uint64_t> want = ColumnTally();
     ++want[static_cast<std::size_t>(ChosenEscapeForm())];
     EscapeCountColumn(-0.5, cy, 3, counts);
-    EXPECT_EQ(Tally(), want) << "the plain column call runs the chosen form";
+    EXPECT_EQ(ColumnTally(), want) << "the plain column call runs the chosen form";
     EXPECT_EQ(ColumnsComputedWith(static_cast<EscapeForm>(42)), 0u);
 }
 

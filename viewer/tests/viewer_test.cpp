@@ -15,7 +15,7 @@
 #include "draw_trace.h"
 #include "escape_columns.h"
 #include "exact_double.h"
-#include "expected_form.h"
+#include "escape_forms.h"
 #include "expected_picture.h"
 #include "failing_allocator.h"
 #include "fresh_program.h"
@@ -264,17 +264,10 @@ TEST_F(Viewer, APaintComputesEveryColumnWithTheChosenForm) {
     // Under emulation of another processor the run names the form expected there.
     const EscapeForm want = ExpectedEscapeForm().value_or(ChosenEscapeForm());
     EXPECT_STREQ(EscapeFormName(ChosenEscapeForm()), EscapeFormName(want));
-    const auto tally = [] {
-        std::vector<std::uint64_t> columns;
-        for (EscapeForm form : kEveryForm) {
-            columns.push_back(ColumnsComputedWith(form));
-        }
-        return columns;
-    };
-    std::vector<std::uint64_t> columns = tally();
+    std::vector<std::uint64_t> columns = ColumnTally();
     Start();
     columns[static_cast<std::size_t>(want)] += kGridWidth;
-    EXPECT_EQ(tally(), columns) << "every column with " << EscapeFormName(want) << ", nothing else";
+    EXPECT_EQ(ColumnTally(), columns) << "every column with " << EscapeFormName(want) << ", nothing else";
     ExpectScreenShows(expected::InitialView(), 60);
 }
 

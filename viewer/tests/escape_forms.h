@@ -1,13 +1,16 @@
-// The column form that a test run expects the processor to get, named by
-// the environment variable MANDELBROT_EXPECTED_FORM ("scalar", "sse2",
-// "avx2" or "avx512"): the runs under emulation of other processors say
-// which form each must choose. Natively it is usually unset.
+// The column forms as the tests see them: every form, the tally of columns
+// each has computed, and the form that a test run expects the processor to
+// get, named by the environment variable MANDELBROT_EXPECTED_FORM ("scalar",
+// "sse2", "avx2" or "avx512"): the runs under emulation of other processors
+// say which form each must choose. Natively it is usually unset.
 #pragma once
 
+#include <cstdint>
 #include <cstdlib>
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "escape_columns.h"
 
@@ -27,4 +30,13 @@ inline std::optional<EscapeForm> ExpectedEscapeForm() {
         }
     }
     throw std::invalid_argument(std::string("MANDELBROT_EXPECTED_FORM names no form: ") + name);
+}
+
+// ColumnsComputedWith of every form, in the enum's order.
+inline std::vector<std::uint64_t> ColumnTally() {
+    std::vector<std::uint64_t> tally;
+    for (EscapeForm form : kEveryForm) {
+        tally.push_back(ColumnsComputedWith(form));
+    }
+    return tally;
 }
