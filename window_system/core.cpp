@@ -1,5 +1,6 @@
 // The core's state, its handles, its clock and colour layouts, and its last
 // error text.
+#include <cerrno>
 #include <chrono>
 #include <utility>
 
@@ -63,6 +64,11 @@ ContextRecord* FindContextSlow(HDC hdc) {
 }
 
 void SetError(std::string text) { Core().lastError = std::move(text); }
+
+const char* ProgramName() {
+    const char* name = program_invocation_short_name;
+    return name != nullptr && *name != '\0' ? name : "program";
+}
 
 
 COLORREF SurfacePixel(HWND hwnd, int x, int y) {

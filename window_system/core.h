@@ -127,6 +127,13 @@ struct State {
     DWORD lastMessageTime = 0;
 
     Click lastClick;
+    // What the user has been told is not done for lack of memory, until it
+    // works again.
+    struct {
+        bool surface = false;
+        bool region = false;
+        bool message = false;
+    } shortage;
     std::string lastError;
     bool textWarningGiven = false;
     std::function<std::uint64_t()> clock;  // milliseconds; empty: the steady clock
@@ -152,6 +159,18 @@ inline ContextRecord* FindContext(HDC hdc) {
 }
 
 void SetError(std::string text);
+// The name the program's messages start with.
+const char* ProgramName();
+// True the first time a step fails for lack of memory since it last worked,
+// so that the user is told once rather than at every retry.
+inline bool FirstShortage(bool& said) {
+    const bool first = !said;
+    said = true;
+    return first;
+}
+inline bool SameRect(const RECT& a, const RECT& b) {
+    return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
+}
 std::uint64_t NowMilliseconds();
 // Inline: the colour of every pixel call passes through it.
 inline std::uint32_t ToSurfacePixel(COLORREF color) {
@@ -172,11 +191,12 @@ void PresentChanges(ContextRecord& context);
 bool NeedsPaint(const WindowRecord& window);
 void InvalidateWhole(WindowRecord& window);
 
-// Surfaces (windows.cpp).
-void SetClientSize(WindowRecord& window, int width, int height);
+// Surfaces (windows.cpp). The client area takes the new size; false when
+// there was no memory for a surface of that size, which leaves the old one.
+bool SetClientSize(WindowRecord& window, int width, int height);
 
-// Queue (messages.cpp).
-void Post(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, DWORD time, POINT pt);
+// Queue (messages.cpp). False when there was no memory to queue the message.
+bool Post(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, DWORD time, POINT pt) noexcept;
 void DropQueuedFor(HWND hwnd);
 
 // Trace (draw_trace.cpp).

@@ -50,7 +50,7 @@ void WarnNoFontOnce(const std::string& problem) {
     State& state = Core();
     if (state.textWarningGiven) return;
     state.textWarningGiven = true;
-    std::fprintf(stderr, "window_system: text is drawn as blank boxes: %s\n",
+    std::fprintf(stderr, "%s: text is drawn as blank boxes: %s\n", ProgramName(),
                  problem.empty() ? "no font" : problem.c_str());
 }
 

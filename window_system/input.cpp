@@ -2,6 +2,7 @@
 // with the double-click rule, uncovered and resized client areas, close
 // requests, the end of the session and the loss of the display.
 #include <algorithm>
+#include <cstdio>
 #include <vector>
 
 #include "core.h"
@@ -47,6 +48,18 @@ WindowRecord* LiveWindow(HWND hwnd) {
     return window == nullptr || window->destroying ? nullptr : window;
 }
 
+// Queues the message of an input event; one that cannot be queued for lack
+// of memory is dropped, and the user told what was lost.
+bool PostInput(HWND hwnd, UINT message, WPARAM wParam, int x, int y, DWORD time, const char* what) {
+    bool& said = Core().shortage.message;
+    if (Post(hwnd, message, wParam, MAKELPARAM(x, y), time, POINT{x, y})) {
+        said = false;
+        return true;
+    }
+    if (FirstShortage(said)) std::fprintf(stderr, "%s: out of memory; %s was dropped\n", ProgramName(), what);
+    return false;
+}
+
 }  // namespace
 
 }  // namespace ws::core
@@ -70,13 +83,15 @@ void ButtonPress(HWND hwnd, Button button, int x, int y, DWORD time, WPARAM keyS
     } else {
         last = core::Click{true, hwnd, button, x, y, time};
     }
-    core::Post(hwnd, message, keyState | messages.flag, MAKELPARAM(x, y), time, POINT{x, y});
+    if (!core::PostInput(hwnd, message, keyState | messages.flag, x, y, time, "a mouse button press")) {
+        last = core::Click{};  // a press the window never saw pairs with none
+    }
 }
 
 void ButtonRelease(HWND hwnd, Button button, int x, int y, DWORD time, WPARAM keyState) {
     if (core::LiveWindow(hwnd) == nullptr) return;
     const core::ButtonMessages messages = core::MessagesOf(button);
-    core::Post(hwnd, messages.up, keyState & ~messages.flag, MAKELPARAM(x, y), time, POINT{x, y});
+    core::PostInput(hwnd, messages.up, keyState & ~messages.flag, x, y, time, "a mouse button release");
 }
 
 void Expose(HWND hwnd, const RECT& area) {
@@ -86,13 +101,23 @@ void Expose(HWND hwnd, const RECT& area) {
 void Resize(HWND hwnd, int clientWidth, int clientHeight) {
     WindowRecord* window = core::LiveWindow(hwnd);
     if (window == nullptr) return;
-    const int oldWidth = window->clientWidth;
-    const int oldHeight = window->clientHeight;
-    if (std::clamp(clientWidth, 0, core::kMaxClientSide) == oldWidth &&
-        std::clamp(clientHeight, 0, core::kMaxClientSide) == oldHeight) {
+    // What the window had a picture of: its client area, as far as its
+    // surface reached (less, after a resize that found no memory).
+    const int oldWidth = std::min(window->clientWidth, window->surface.width);
+    const int oldHeight = std::min(window->clientHeight, window->surface.height);
+    const int newWidth = std::clamp(clientWidth, 0, core::kMaxClientSide);
+    const int newHeight = std::clamp(clientHeight, 0, core::kMaxClientSide);
+    if (newWidth == window->clientWidth && newHeight == window->clientHeight &&
+        newWidth == window->surface.width && newHeight == window->surface.height) {
         return;
     }
-    core::SetClientSize(*window, clientWidth, clientHeight);
+    bool& said = Core().shortage.surface;
+    if (core::SetClientSize(*window, newWidth, newHeight)) {
+        said = false;
+    } else if (core::FirstShortage(said)) {
+        std::fprintf(stderr, "%s: out of memory; the window's picture stays %d x %d instead of %d x %d\n",
+                     core::ProgramName(), window->surface.width, window->surface.height, newWidth, newHeight);
+    }
     const int width = window->clientWidth;
     const int height = window->clientHeight;
 
@@ -117,7 +142,9 @@ void Minimized(HWND hwnd, bool minimized) {
 }
 
 void CloseRequest(HWND hwnd) {
-    if (core::LiveWindow(hwnd) != nullptr) PostMessageA(hwnd, WM_CLOSE, 0, 0);
+    if (core::LiveWindow(hwnd) != nullptr) {
+        core::PostInput(hwnd, WM_CLOSE, 0, 0, 0, static_cast<DWORD>(core::NowMilliseconds()), "a request to close the window");
+    }
 }
 
 bool SessionEnd() {

@@ -64,8 +64,13 @@ bool Take(MSG* msg, HWND hwnd, UINT filterMin, UINT filterMax, bool remove) {
 
 }  // namespace
 
-void Post(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, DWORD time, POINT pt) {
-    Core().queue.push_back(MSG{hwnd, message, wParam, lParam, time, pt});
+bool Post(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, DWORD time, POINT pt) noexcept {
+    try {
+        Core().queue.push_back(MSG{hwnd, message, wParam, lParam, time, pt});
+    } catch (...) {
+        return false;  // whatever the allocation raised; the queue is as it was
+    }
+    return true;
 }
 
 void DropQueuedFor(HWND hwnd) {
@@ -118,8 +123,7 @@ LRESULT SendMessageA(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
 BOOL PostMessageA(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     // A null window makes a message of the thread, seen only by the loop.
     if (hwnd != nullptr && WindowOf(hwnd) == nullptr) return FALSE;
-    core::Post(hwnd, message, wParam, lParam, core::Now(), POINT{0, 0});
-    return TRUE;
+    return core::Post(hwnd, message, wParam, lParam, core::Now(), POINT{0, 0}) ? TRUE : FALSE;
 }
 
 void PostQuitMessage(int exitCode) {

@@ -2,6 +2,7 @@
 // contexts clipped to it, and the presents that bring their pixels to the
 // screen, at the end of a paint and along the way of a long one.
 #include <algorithm>
+#include <cstdio>
 #include <utility>
 
 #include "core.h"
@@ -60,6 +61,9 @@ HDC OpenContext(WindowRecord& window, Region region) {
     context->handle = reinterpret_cast<HDC>(NewHandleValue());
     context->hwnd = window.handle;
     context->region = std::move(region);
+    // The clip never has more rectangles than the region, so that refitting
+    // it to a resized surface needs no memory.
+    context->clip.reserve(context->region.Rects().size());
     context->lastPresent = NowMilliseconds();
     Fit(*context, window);
     const HDC hdc = context->handle;
@@ -110,7 +114,9 @@ bool NeedsPaint(const WindowRecord& window) {
 }
 
 void InvalidateWhole(WindowRecord& window) {
-    window.update.Add(ClientRect(window));
+    // Everything invalid is inside the client area, so the whole of it is
+    // the new region: one rectangle, which the region always has room for.
+    window.update.Set(ClientRect(window));
     if (!window.update.Empty()) window.erasePending = true;
 }
 
@@ -125,7 +131,26 @@ BOOL InvalidateRect(HWND hwnd, const RECT* rect, BOOL erase) {
     WindowRecord* window = WindowOf(hwnd);
     if (window == nullptr) return FALSE;
     const RECT client = core::ClientRect(*window);
-    window->update.Add(rect == nullptr ? client : core::Intersection(*rect, client));
+    const RECT part = rect == nullptr ? client : core::Intersection(*rect, client);
+    // The whole client area holds everything invalid, so it becomes the
+    // region as it stands: one rectangle, for which there is always room.
+    if (core::SameRect(part, client)) {
+        window->update.Set(client);
+    } else {
+        bool& said = core::Core().shortage.region;
+        try {
+            window->update.Add(part);
+            said = false;
+        } catch (...) {
+            // Whatever the allocation raised, the region is as it was; all of
+            // it repainted is more work but never wrong.
+            if (core::FirstShortage(said)) {
+                std::fprintf(stderr, "%s: out of memory; the whole window is repainted instead of a part of it\n",
+                             core::ProgramName());
+            }
+            window->update.Set(client);
+        }
+    }
     if (erase && !window->update.Empty()) window->erasePending = true;
     return TRUE;
 }
@@ -170,7 +195,8 @@ HDC BeginPaint(HWND hwnd, PAINTSTRUCT* ps) {
     if (window == nullptr || ps == nullptr) return nullptr;
     // Valid from here on: what is invalidated during the paint waits for
     // the next one.
-    core::Region region = std::move(window->update);
+    // A copy, so that the update region keeps its room for the whole area.
+    core::Region region = window->update;
     window->update.Clear();
     const bool erase = window->erasePending;
     window->erasePending = false;

@@ -77,21 +77,31 @@ void Region::Add(const RECT& rect) {
     Coalesce();
 }
 
+void Region::Set(const RECT& rect) {
+    rects_.clear();
+    if (!IsEmpty(rect)) rects_.push_back(rect);
+}
+
 void Region::Subtract(const RECT& rect) {
     if (IsEmpty(rect) || rects_.empty()) return;
     std::vector<RECT> rest;
     for (const RECT& r : rects_) AppendDifference(r, rect, rest);
+    if (rest.empty()) {
+        rects_.clear();  // keeps the room that the swap would give away
+        return;
+    }
     rects_.swap(rest);
     Coalesce();
 }
 
-void Region::IntersectWith(const RECT& rect) {
-    std::vector<RECT> kept;
+void Region::IntersectWith(const RECT& rect) noexcept {
+    // Each rectangle gives at most one part, so the parts fit in place.
+    std::size_t kept = 0;
     for (const RECT& r : rects_) {
         const RECT part = Intersection(r, rect);
-        if (!IsEmpty(part)) kept.push_back(part);
+        if (!IsEmpty(part)) rects_[kept++] = part;
     }
-    rects_.swap(kept);
+    rects_.resize(kept);
 }
 
 void Region::Coalesce() {

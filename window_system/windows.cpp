@@ -1,9 +1,7 @@
 // Top-level windows: creation and destruction with their messages, showing
 // and hiding, and the client surface that follows the client area's size.
 #include <algorithm>
-#include <cstdio>
 #include <cstring>
-#include <new>
 #include <string>
 #include <vector>
 
@@ -48,9 +46,13 @@ void Release(HWND hwnd) {
 
 }  // namespace
 
-void SetClientSize(WindowRecord& window, int width, int height) {
+bool SetClientSize(WindowRecord& window, int width, int height) {
     width = ClampSide(width);
     height = ClampSide(height);
+    window.clientWidth = width;
+    window.clientHeight = height;
+    window.update.IntersectWith(RECT{0, 0, width, height});
+    if (window.update.Empty()) window.erasePending = false;
     COLORREF background = RGB(255, 255, 255);
     BrushColor(window.windowClass->info.hbrBackground, &background);
 
@@ -58,11 +60,10 @@ void SetClientSize(WindowRecord& window, int width, int height) {
     try {
         pixels.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(height),
                       ToSurfacePixel(background));
-    } catch (const std::bad_alloc&) {
-        std::fprintf(stderr, "window_system: no memory for a %d x %d window surface; it stays blank\n", width,
-                     height);
-        width = 0;
-        height = 0;
+    } catch (...) {
+        // Whatever the allocation raised: the old surface stays, and what is
+        // drawn is kept to the part of the client area that it covers.
+        return false;
     }
     const int keepWidth = std::min(width, window.surface.width);
     const int keepHeight = std::min(height, window.surface.height);
@@ -72,11 +73,8 @@ void SetClientSize(WindowRecord& window, int width, int height) {
     }
     window.pixels.swap(pixels);
     window.surface = Surface{width, height, window.pixels.empty() ? nullptr : window.pixels.data()};
-    window.clientWidth = width;
-    window.clientHeight = height;
-    window.update.IntersectWith(RECT{0, 0, width, height});
-    if (window.update.Empty()) window.erasePending = false;
     RefitContexts(window);
+    return true;
 }
 
 }  // namespace ws::core
@@ -114,6 +112,7 @@ HWND CreateWindowExA(DWORD exStyle, const char* className, const char* windowNam
         record->caption = windowName ? windowName : "";
         record->style = style & ~WS_VISIBLE;
         record->exStyle = exStyle;
+        record->update.ReserveOne();  // so that invalidating it all never fails
         state.windows.emplace(reinterpret_cast<std::uintptr_t>(hwnd), std::move(record));
     }
     WindowRecord& window = *WindowOf(hwnd);
@@ -126,7 +125,13 @@ HWND CreateWindowExA(DWORD exStyle, const char* className, const char* windowNam
         core::SetError(error.empty() ? "the display refused to create the window" : error);
         return nullptr;
     }
-    core::SetClientSize(window, clientWidth, clientHeight);
+    if (!core::SetClientSize(window, clientWidth, clientHeight)) {
+        driver::DestroyTopLevel(window.native);
+        state.windows.erase(reinterpret_cast<std::uintptr_t>(hwnd));
+        core::SetError("out of memory for the window's " + std::to_string(clientWidth) + " x " +
+                       std::to_string(clientHeight) + " picture");
+        return nullptr;
+    }
 
     CREATESTRUCTA create{param, parent, height, width, y, x, style, windowName, className, exStyle};
     if (SendMessageA(hwnd, WM_NCCREATE, 0, reinterpret_cast<LPARAM>(&create)) == FALSE) {

@@ -4,6 +4,7 @@
 // larger than the grid, memory running out, and closing.
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -110,6 +111,53 @@ protected:
             ++n;
         }
         return n;
+    }
+
+    // Native events translated while allocations of min to max bytes fail,
+    // where the program's loop has them translated: in looking at the queue.
+    struct Translation {
+        bool escaped = false;  // an exception came out of the translation
+        int refused = 0;
+        std::string said;
+    };
+    static Translation TranslateRefusing(std::size_t min, std::size_t max) {
+        Translation t;
+        ::testing::internal::CaptureStderr();
+        {
+            test_support::FailingAllocations fail(min, 0, max);
+            try {
+                ws::MSG msg;
+                ws::PeekMessageA(&msg, nullptr, 0, 0, ws::PM_NOREMOVE);
+            } catch (...) {
+                t.escaped = true;
+            }
+            t.refused = fail.refused();
+        }
+        t.said = ::testing::internal::GetCapturedStderr();
+        return t;
+    }
+
+    // Handles the queued mouse messages, not the paints they ask for; the
+    // number of left double-clicks among them.
+    static int DispatchMouseMessages() {
+        int zooms = 0;
+        ws::MSG msg;
+        while (ws::PeekMessageA(&msg, nullptr, ws::WM_LBUTTONDOWN, ws::WM_MBUTTONDBLCLK, ws::PM_REMOVE)) {
+            zooms += msg.message == ws::WM_LBUTTONDBLCLK;
+            ws::DispatchMessageA(&msg);
+        }
+        return zooms;
+    }
+
+    // The program is still running: its loop ends normally at a close.
+    void ExpectCloseEndsTheLoopWithStatusZero() {
+        headless::Close(hwnd_);
+        EXPECT_EQ(gMainApp.Run(), 0);
+        EXPECT_FALSE(ws::IsWindow(hwnd_));
+    }
+
+    static std::string OutOfMemory(const std::string& what) {
+        return std::string(program_invocation_short_name) + ": out of memory; " + what + "\n";
     }
 
     ws::HWND hwnd_ = nullptr;
@@ -338,6 +386,120 @@ TEST_F(Viewer, NoMemoryForANewViewLeavesEverythingAsItWas) {
     DoubleClick(Button::Left, 360, 270);
     headless::RunUntilIdle();
     ExpectView(*thiss, expected::ViewAfter({{360, 270}}));
+}
+
+TEST_F(Viewer, AZoomWithNoMemoryForARegionPieceStillHappensCompletely) {
+    Start();
+    headless::RunUntilIdle();
+    DoubleClick(Button::Left, 360, 270);
+    ::testing::internal::CaptureStderr();
+    int refused = 0;
+    {
+        // Region pieces are this size; the new view's record is larger.
+        test_support::FailingAllocations fail(sizeof(ws::RECT), 0, sizeof(ws::RECT));
+        DispatchMouseMessages();
+        refused = fail.refused();
+    }
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
+    EXPECT_EQ(refused, 0) << "invalidating the whole client area needs no memory";
+    const coord zoomed = expected::ViewAfter({{360, 270}});
+    ExpectView(*thiss, zoomed);
+    EXPECT_FALSE(first);
+    ws::RECT update{};
+    EXPECT_TRUE(ws::GetUpdateRect(hwnd_, &update, ws::FALSE));
+    EXPECT_EQ(update.right, 720);
+    EXPECT_EQ(update.bottom, 540);
+    trace::Enable(true);
+    headless::RunUntilIdle();
+    EXPECT_EQ(Paints(), 1u);
+    EXPECT_TRUE(Texts().empty());
+    ExpectScreenShows(zoomed);
+}
+
+TEST_F(Viewer, AResizeWithNoMemoryForItsSurfaceKeepsTheOldOneAndTheProgramGoesOn) {
+    Start();
+    headless::RunUntilIdle();
+    constexpr std::size_t kSurfaceBytes = 1100u * 800u * 4u;
+    headless::Resize(hwnd_, 1100, 800);
+    const Translation t = TranslateRefusing(kSurfaceBytes, kSurfaceBytes);
+    EXPECT_FALSE(t.escaped);
+    EXPECT_GE(t.refused, 1);
+    EXPECT_EQ(t.said, OutOfMemory("the window's picture stays 720 x 540 instead of 1100 x 800"));
+    ws::RECT client{};
+    ws::GetClientRect(hwnd_, &client);
+    EXPECT_EQ(client.right, 1100);
+    EXPECT_EQ(client.bottom, 800);
+    // The grid area that the old surface has is painted, all of it.
+    trace::Enable(true);
+    headless::RunUntilIdle();
+    EXPECT_EQ(Paints(), 1u);
+    ExpectScreenShows(expected::InitialView(), 60);
+    EXPECT_EQ(Texts().size(), 3u);
+
+    // The next resize gets its surface, painted in full.
+    headless::Resize(hwnd_, 1000, 700);
+    headless::RunUntilIdle();
+    ExpectScreenShows(expected::InitialView(), 60);
+    for (auto [x, y] : std::vector<std::pair<int, int>>{{720, 0}, {999, 699}, {0, 540}}) {
+        EXPECT_EQ(headless::ShownPixel(hwnd_, x, y), kWindowColour) << x << ", " << y;
+    }
+    ExpectCloseEndsTheLoopWithStatusZero();
+}
+
+TEST_F(Viewer, AnExposureWithNoMemoryToRecordItRepaintsTheWholeWindow) {
+    Start();
+    headless::RunUntilIdle();
+    // The view changed behind the picture's back shows where it is repainted.
+    const coord zoomed = expected::ViewAfter({{360, 270}});
+    PushView(zoomed.xmin, zoomed.xmax, zoomed.ymin, zoomed.ymax);
+    first = false;
+    headless::Expose(hwnd_, ws::RECT{600, 400, 650, 430});
+    const Translation t = TranslateRefusing(sizeof(ws::RECT), 64 * sizeof(ws::RECT));
+    EXPECT_FALSE(t.escaped);
+    EXPECT_GE(t.refused, 1);
+    EXPECT_EQ(t.said, OutOfMemory("the whole window is repainted instead of a part of it"));
+    headless::RunUntilIdle();
+    ExpectScreenShows(zoomed);
+
+    // The next exposure is recorded as it is.
+    PushView(kInitialXmin, kInitialXmax, kInitialYmin, kInitialYmax);
+    headless::Expose(hwnd_, ws::RECT{10, 10, 20, 20});
+    headless::RunUntilIdle();
+    EXPECT_EQ(headless::ShownPixel(hwnd_, 15, 15), expected::Grid(expected::InitialView())[15 * kGridWidth + 15]);
+    EXPECT_EQ(headless::ShownPixel(hwnd_, 25, 15), expected::Grid(zoomed)[15 * kGridWidth + 25]);
+    ExpectCloseEndsTheLoopWithStatusZero();
+}
+
+TEST_F(Viewer, ClicksWithNoMemoryToQueueThemAreDroppedAndTheNextOnesWork) {
+    Start();
+    headless::RunUntilIdle();
+    // Twelve presses and releases: more than the queue has room for without
+    // growing, while nothing at all can be allocated.
+    const std::pair<int, int> places[] = {{360, 270}, {100, 100}, {600, 400}};
+    for (auto [x, y] : places) DoubleClick(Button::Left, x, y);
+    const Translation t = TranslateRefusing(1, static_cast<std::size_t>(-1));
+    EXPECT_FALSE(t.escaped);
+    EXPECT_GE(t.refused, 1);
+    EXPECT_TRUE(t.said == OutOfMemory("a mouse button press was dropped") ||
+                t.said == OutOfMemory("a mouse button release was dropped"))
+        << t.said;
+    // What was dropped is a tail of the clicks: the double-clicks that came
+    // through are the first ones, each a whole zoom.
+    const int zooms = DispatchMouseMessages();
+    ASSERT_LT(zooms, 3);
+    coord want = expected::InitialView();
+    for (int n = 0; n < zooms; ++n) want = ZoomBox(want, places[n].first, places[n].second);
+    ExpectView(*thiss, want);
+    EXPECT_EQ(Records(), static_cast<std::size_t>(zooms) + 1);
+    headless::RunUntilIdle();
+    ExpectScreenShows(want, zooms == 0 ? 60 : 0);
+
+    DoubleClick(Button::Left, 200, 200);
+    headless::RunUntilIdle();
+    want = ZoomBox(want, 200, 200);
+    ExpectView(*thiss, want);
+    ExpectScreenShows(want);
+    ExpectCloseEndsTheLoopWithStatusZero();
 }
 
 TEST_F(Viewer, ASmallExposedRegionIsRecomputedInFullButOnlyItChanges) {

@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <deque>
 #include <map>
 #include <memory>
 #include <utility>
@@ -42,7 +41,9 @@ struct Driver {
     bool opened = false;
     bool lost = false;
     std::map<HWND, std::unique_ptr<NativeWindow>> windows;
-    std::deque<std::function<void()>> events;
+    // A vector, so that a pump that takes them allocates nothing: it runs
+    // when memory is short as well.
+    std::vector<std::function<void()>> events;
     std::vector<DriverCall> calls;
 };
 
@@ -311,7 +312,7 @@ bool PumpEvents(bool /*wait*/) {
     if (driver.lost || driver.events.empty()) return false;
     // Everything that has arrived, in order; events that these add wait
     // for the next pump.
-    std::deque<std::function<void()>> batch;
+    std::vector<std::function<void()>> batch;
     batch.swap(driver.events);
     for (auto& event : batch) {
         event();
