@@ -82,6 +82,7 @@ struct Connection {
     Atom wmProtocols = 0;
     Atom wmDeleteWindow = 0;
     Atom netWmName = 0;
+    Atom netWmPid = 0;
     Atom netWmState = 0;
     Atom netWmStateMaxVert = 0;
     Atom netWmStateMaxHorz = 0;
@@ -172,6 +173,19 @@ bool ProbeSharedMemory() {
     image->data = nullptr;
     XDestroyImage(image);
     return ok;
+}
+
+// The machine and process a window belongs to, by which a window manager
+// ends a hung program and tools such as xdotool find its process.
+void SetProcessProperties(::Window window) {
+    char host[256] = {};
+    if (gethostname(host, sizeof host - 1) == 0 && host[0] != '\0') {
+        XChangeProperty(g_x.display, window, XA_WM_CLIENT_MACHINE, XA_STRING, 8, PropModeReplace,
+                        reinterpret_cast<const unsigned char*>(host), static_cast<int>(std::strlen(host)));
+    }
+    const long pid = static_cast<long>(getpid());  // format 32 is passed as longs
+    XChangeProperty(g_x.display, window, g_x.netWmPid, XA_CARDINAL, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(&pid), 1);
 }
 
 NativeWindow* Find(::Window window) {
@@ -401,6 +415,7 @@ bool Open(std::string* error) {
     g_x.wmProtocols = Intern("WM_PROTOCOLS");
     g_x.wmDeleteWindow = Intern("WM_DELETE_WINDOW");
     g_x.netWmName = Intern("_NET_WM_NAME");
+    g_x.netWmPid = Intern("_NET_WM_PID");
     g_x.netWmState = Intern("_NET_WM_STATE");
     g_x.netWmStateMaxVert = Intern("_NET_WM_STATE_MAXIMIZED_VERT");
     g_x.netWmStateMaxHorz = Intern("_NET_WM_STATE_MAXIMIZED_HORZ");
@@ -464,6 +479,7 @@ NativeWindow* CreateTopLevel(HWND hwnd, const CreateRequest& request, int* clien
     resClass[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(resClass[0])));
     XClassHint classHint{resName.data(), resClass.data()};
     XSetClassHint(d, native->frame, &classHint);
+    SetProcessProperties(native->frame);
     XSetWMProtocols(d, native->frame, &g_x.wmDeleteWindow, 1);
     XSizeHints sizeHints{};
     sizeHints.flags = placed ? (USPosition | PPosition) : 0;

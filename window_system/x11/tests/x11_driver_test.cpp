@@ -218,6 +218,34 @@ TEST_F(ProbeOnX11, WindowCarriesItsCaptionClassAndCloseProtocol) {
     XFree(protocols);
 }
 
+TEST_F(ProbeOnX11, WindowNamesItsProcessAndMachineForWindowManagersAndTools) {
+    ASSERT_NO_FATAL_FAILURE(Launch());
+    Atom type = 0;
+    int format = 0;
+    unsigned long count = 0;
+    unsigned long after = 0;
+    unsigned char* data = nullptr;
+    ASSERT_EQ(XGetWindowProperty(screen_.display(), frame_, XInternAtom(screen_.display(), "_NET_WM_PID", False), 0,
+                                 1, False, XA_CARDINAL, &type, &format, &count, &after, &data),
+              Success);
+    ASSERT_NE(data, nullptr) << "no _NET_WM_PID";
+    const long pid = count == 1 && format == 32 ? *reinterpret_cast<long*>(data) : -1;  // format 32 comes as longs
+    XFree(data);
+    EXPECT_EQ(pid, probe_->pid());
+    char host[256] = {};
+    ASSERT_EQ(gethostname(host, sizeof host - 1), 0);
+    EXPECT_EQ(screen_.Property(frame_, "WM_CLIENT_MACHINE"), host);
+
+    // What a user would run to find the process behind a window.
+    std::string found;
+    if (FILE* pipe = popen(("xdotool getwindowpid " + std::to_string(frame_) + " 2>&1").c_str(), "r")) {
+        char line[64] = {};
+        if (std::fgets(line, sizeof line, pipe) != nullptr) found = line;
+        pclose(pipe);
+    }
+    EXPECT_EQ(found, std::to_string(probe_->pid()) + "\n");
+}
+
 TEST_F(ProbeOnX11, ClientAreaIs720By540InsideATwoPixelSunkenEdge) {
     ASSERT_NO_FATAL_FAILURE(Launch());
     Box frame;
