@@ -3,6 +3,7 @@
 // back from the screen and closed.
 #include <gtest/gtest.h>
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 #include <signal.h>
 
 #include <chrono>
@@ -92,6 +93,21 @@ protected:
 TEST_F(ViewerOnX11, StartsWithTheInitialViewAndTheHelpText) {
     EXPECT_EQ(screen_.Property(frame_, "_NET_WM_NAME"), kCaption);
     ExpectGridShows(ScreenFor(expected::InitialView(), true));
+}
+
+TEST_F(ViewerOnX11, ItsWindowClassIsTheOneItsDesktopEntryNames) {
+    std::ifstream entry(DESKTOP_ENTRY);
+    std::string line;
+    std::string named;
+    while (std::getline(entry, line)) {
+        if (line.rfind("StartupWMClass=", 0) == 0) named = line.substr(line.find('=') + 1);
+    }
+    XClassHint hint{};
+    ASSERT_TRUE(XGetClassHint(screen_.display(), frame_, &hint));
+    const std::string windowClass = hint.res_class;
+    XFree(hint.res_name);
+    XFree(hint.res_class);
+    EXPECT_EQ(named, windowClass);
 }
 
 TEST_F(ViewerOnX11, ZoomsInAndOutAsThePictureLogicSays) {
