@@ -8,7 +8,7 @@ packages=(
   build-essential cmake pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev
   libx11-dev libxext-dev
-  libfreetype-dev libfontconfig-dev fonts-dejavu-core
+  libfreetype-dev libfontconfig-dev fonts-dejavu-core fonts-urw-base35
   xvfb xdotool x11-apps x11-utils imagemagick desktop-file-utils
   clang libclang-rt-14-dev
   qemu-user

@@ -7,6 +7,9 @@
 #include FT_FREETYPE_H
 
 #include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <cstring>
 #include <memory>
 #include <utility>
 
@@ -75,6 +78,29 @@ FoundFont FindFont() {
     return found;
 }
 
+// Whether the glyph that a letter maps to is named as that letter, as in
+// every Latin font; a symbol font maps letters to glyphs such as "Alpha".
+bool NamedAsLetter(const char* name, char letter) {
+    char unicodeName[8];
+    std::snprintf(unicodeName, sizeof unicodeName, "uni%04X", static_cast<unsigned>(letter));
+    return (name[0] == letter && (name[1] == '\0' || name[1] == '.')) || std::strcmp(name, unicodeName) == 0;
+}
+
+// A glyph for every printable ASCII character, and, where the font names its
+// glyphs, the letters' glyphs named as letters.
+bool DrawsPrintableAscii(FT_Face face) {
+    for (FT_ULong c = 0x20; c <= 0x7E; ++c) {
+        const FT_UInt glyph = FT_Get_Char_Index(face, c);
+        if (glyph == 0) return false;
+        if (!FT_HAS_GLYPH_NAMES(face) || !std::isalpha(static_cast<int>(c))) continue;
+        char name[64] = "";
+        if (FT_Get_Glyph_Name(face, glyph, name, sizeof name) == 0 && !NamedAsLetter(name, static_cast<char>(c))) {
+            return false;
+        }
+    }
+    return true;
+}
+
 // Rounds a 26.6 fixed-point length up to whole pixels.
 int CeilPixels(FT_Pos value) { return static_cast<int>((value + 63) >> 6); }
 
@@ -100,8 +126,16 @@ public:
             problem_ = "the font file " + found.file + " has no outlines to scale";
             return;
         }
-        // Prefer a Unicode map, in which Latin-1 bytes are their own code points.
-        FT_Select_Charmap(face_, FT_ENCODING_UNICODE);
+        // A Unicode map, in which Latin-1 bytes are their own code points,
+        // with a glyph for every printable ASCII character: a symbol font
+        // that fontconfig offers when nothing better is installed has
+        // neither, and would draw the text as symbols.
+        if (FT_Select_Charmap(face_, FT_ENCODING_UNICODE) != 0 || !DrawsPrintableAscii(face_)) {
+            problem_ = "the font " + (found.family.empty() ? found.file : found.family + " (" + found.file + ")") +
+                       ", fontconfig's best match for \"" + kFamily + "\", has no letters for the text (install " +
+                       kPackage + ")";
+            return;
+        }
         for (int size = kPreferredPixelSize; size >= kSmallestPixelSize; --size) {
             if (FT_Error error = FT_Set_Pixel_Sizes(face_, 0, static_cast<FT_UInt>(size))) {
                 problem_ = FreeTypeError(("size the font " + found.file).c_str(), error);

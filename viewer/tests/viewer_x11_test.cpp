@@ -6,8 +6,10 @@
 #include <X11/Xutil.h>
 #include <signal.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -24,15 +26,17 @@ using test_support::XScreen;
 
 constexpr const char* kCaption = "Mandelbrot Tolvex";
 
+const char* const kHelpTexts[] = {"To zoom in, double-click left mouse button",
+                                  "on the place that you want to magnify.",
+                                  "To zoom out, double-click right mouse button."};
+
 // Pixels of the 720 x 540 grid as a person would see them: the picture, and
 // while the help is shown, the three lines drawn over it.
 std::vector<std::uint32_t> ScreenFor(const coord& view, bool help) {
     std::vector<std::uint32_t> screen = expected::ScreenGrid(view);
     if (help) {
-        const char* lines[] = {"To zoom in, double-click left mouse button", "on the place that you want to magnify.",
-                               "To zoom out, double-click right mouse button."};
         for (int n = 0; n < 3; ++n) {
-            const ws::text::LineBitmap text = ws::text::RenderLine(lines[n]);
+            const ws::text::LineBitmap text = ws::text::RenderLine(kHelpTexts[n]);
             for (int y = 0; y < text.height; ++y) {
                 for (int x = 0; x < text.width && x < kGridWidth; ++x) {
                     const std::uint32_t level = 255u - text.coverage[static_cast<std::size_t>(y) * text.width + x];
@@ -132,6 +136,42 @@ TEST_F(ViewerOnX11, TerminateSignalEndsItCleanly) {
     ExpectGridShows(ScreenFor(expected::InitialView(), true));
     viewer_->Signal(SIGTERM);
     EXPECT_EQ(viewer_->Wait(5s), 0);
+}
+
+TEST(ViewerWithOnlyASymbolFont, DrawsTheHelpAsBlankBoxesAndSaysOnceWhatToInstall) {
+    XScreen screen;
+    ASSERT_TRUE(screen.ok()) << "no X server at DISPLAY";
+    ASSERT_TRUE(screen.WaitForNoWindow(kCaption, 5s)) << "a viewer from an earlier test is still open";
+    Process::Options options;
+    options.environment = {std::string("FONTCONFIG_FILE=") + FONTCONFIG_TEST_DIR + "/only_D050000L.conf"};
+    options.captureOutput = true;
+    Process viewer(MANDELBROT_EXE, {}, options);
+    const auto frame = screen.WaitForWindow(kCaption, 10s);
+    ASSERT_TRUE(frame) << "the viewer's window did not appear";
+    const auto client = screen.FirstChild(*frame);
+    ASSERT_TRUE(client);
+    int x = 0;
+    int y = 0;
+    int w = 0;
+    int h = 0;
+    ASSERT_TRUE(screen.Geometry(*client, &x, &y, &w, &h));
+
+    // Each help line a box in the background colour, as wide as its characters.
+    std::vector<std::uint32_t> want = expected::ScreenGrid(expected::InitialView());
+    for (int n = 0; n < 3; ++n) {
+        for (int row = 0; row < 16; ++row) {
+            for (std::size_t column = 0; column < std::strlen(kHelpTexts[n]) * 8; ++column) {
+                want[static_cast<std::size_t>(n * 20 + row) * kGridWidth + column] = 0xFFFFFF;
+            }
+        }
+    }
+    expected::ExpectScreenShows(screen, x, y, want, 15s);
+    screen.RequestClose(*frame);
+    EXPECT_EQ(viewer.Wait(10s), 0);
+    const std::string said = viewer.ErrorOutput();
+    EXPECT_EQ(said.rfind("mandelbrot: text is drawn as blank boxes: the font D050000L", 0), 0u) << said;
+    EXPECT_NE(said.find("(install fonts-dejavu-core)\n"), std::string::npos) << said;
+    EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
 }
 
 TEST(ViewerWithoutDisplay, SaysWhichDisplayAndExitsWithOne) {

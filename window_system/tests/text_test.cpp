@@ -9,8 +9,6 @@
 #include <cstdlib>
 #include <string>
 
-#include <unistd.h>
-
 namespace ws::text {
 namespace {
 
@@ -132,20 +130,22 @@ TEST(TextTest, HighBytesAreLatin1Letters) {
     EXPECT_NE(acute.coverage, missing.coverage);
 }
 
-TEST(TextDeathTest, NoFontGivesAnEmptyBoxAndSaysWhatToInstall) {
-    // A fontconfig setup that knows no font directories, in a fresh process so
-    // that the font is looked up again.
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
-    char path[] = "/tmp/ws_text_no_fonts_XXXXXX";
-    const int fd = mkstemp(path);
-    ASSERT_GE(fd, 0);
-    const std::string config = "<?xml version=\"1.0\"?>\n<fontconfig></fontconfig>\n";
-    ASSERT_EQ(write(fd, config.data(), config.size()), static_cast<ssize_t>(config.size()));
-    close(fd);
+// Machines without a font that can draw the text: none at all, or only a
+// symbol font as fontconfig's best match. Each in a fresh process, so that
+// the font is looked up again, with a fontconfig setup of these tests' own.
+struct MissingFontCase {
+    const char* config;
+    const char* said;  // how the problem starts
+};
 
+class TextWithoutAFont : public ::testing::TestWithParam<MissingFontCase> {};
+
+TEST_P(TextWithoutAFont, GivesAnEmptyBoxAndSaysWhatToInstall) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const std::string config = std::string(FONTCONFIG_TEST_DIR) + "/" + GetParam().config;
     EXPECT_EXIT(
         {
-            setenv("FONTCONFIG_FILE", path, 1);
+            setenv("FONTCONFIG_FILE", config.c_str(), 1);
             const LineBitmap line = RenderLine("To zoom in");
             const std::string problem = FontProblem();
             std::fprintf(stderr, "%s\n", problem.c_str());
@@ -155,9 +155,21 @@ TEST(TextDeathTest, NoFontGivesAnEmptyBoxAndSaysWhatToInstall) {
                             problem.find("fonts-dejavu-core") != std::string::npos;
             std::exit(ok ? 0 : 1);
         },
-        ::testing::ExitedWithCode(0), "no font found by fontconfig");
-    std::remove(path);
+        ::testing::ExitedWithCode(0), GetParam().said);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Machines, TextWithoutAFont,
+    ::testing::Values(MissingFontCase{"no_fonts.conf", "^no font found by fontconfig"},
+                      MissingFontCase{"only_D050000L.conf", "^the font D050000L .*, fontconfig's best match"},
+                      MissingFontCase{"only_StandardSymbolsPS.conf",
+                                      "^the font Standard Symbols PS .*, fontconfig's best match"}),
+    [](const ::testing::TestParamInfo<MissingFontCase>& info) {
+        std::string name = info.param.config;
+        name = name.substr(0, name.find('.'));
+        name.erase(std::remove(name.begin(), name.end(), '_'), name.end());
+        return name;
+    });
 
 }  // namespace
 }  // namespace ws::text
