@@ -143,7 +143,8 @@ void Minimized(HWND hwnd, bool minimized) {
 
 void CloseRequest(HWND hwnd) {
     if (core::LiveWindow(hwnd) != nullptr) {
-        core::PostInput(hwnd, WM_CLOSE, 0, 0, 0, static_cast<DWORD>(core::NowMilliseconds()), "a request to close the window");
+        core::PostInput(hwnd, WM_CLOSE, 0, 0, 0, static_cast<DWORD>(core::NowMilliseconds()),
+                        "a request to close the window");
     }
 }
 

@@ -33,8 +33,8 @@ public:
     // Exactly `rect`, or nothing when it is empty. Allocates nothing when the
     // region has room for one rectangle.
     void Set(const RECT& rect);
-    // These three either succeed or, when memory is short, throw whatever the
-    // allocation throws and leave the region as it was.
+    // Either done or, when memory is short, throw whatever the allocation
+    // throws and leave the region as it was.
     void Add(const RECT& rect);
     void Subtract(const RECT& rect);
     void IntersectWith(const RECT& rect) noexcept;  // allocates nothing

@@ -28,6 +28,8 @@ std::string OutOfMemory(const std::string& what) {
     return std::string(program_invocation_short_name) + ": out of memory; " + what + "\n";
 }
 
+const std::string kWholeInsteadOfPart = OutOfMemory("the whole window is repainted instead of a part of it");
+
 RECT UpdateRect(HWND hwnd) {
     RECT rect{};
     GetUpdateRect(hwnd, &rect, FALSE);
@@ -109,7 +111,7 @@ TEST_F(Memory, APartThatCannotBeRecordedMakesTheWholeAreaInvalidAndIsToldOnce) {
         EXPECT_TRUE(InvalidateRect(hwnd, &a, FALSE));
         EXPECT_TRUE(InvalidateRect(hwnd, &b, FALSE));
     }
-    EXPECT_EQ(::testing::internal::GetCapturedStderr(), OutOfMemory("the whole window is repainted instead of a part of it"));
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), kWholeInsteadOfPart);
     ExpectRect(UpdateRect(hwnd), RECT{0, 0, 100, 80});
     Fill(hwnd, kBlue);
     EXPECT_EQ(headless::ShownPixel(hwnd, 90, 70), kBlue);
@@ -123,7 +125,7 @@ TEST_F(Memory, APartThatCannotBeRecordedMakesTheWholeAreaInvalidAndIsToldOnce) {
         FailingAllocations fail(1, 0, kAny);
         InvalidateRect(hwnd, &b, FALSE);
     }
-    EXPECT_EQ(::testing::internal::GetCapturedStderr(), OutOfMemory("the whole window is repainted instead of a part of it"));
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), kWholeInsteadOfPart);
 }
 
 TEST_F(Memory, AResizeWithoutMemoryForItsSurfaceKeepsTheOldOneUntilTheNextResize) {
