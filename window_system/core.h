@@ -50,6 +50,7 @@ struct WindowRecord {
     bool iconic = false;
     bool zoomed = false;
     bool destroying = false;
+    bool nativeGone = false;  // destroyed by another program: never shown or presented again
 };
 
 struct ContextRecord {
@@ -140,6 +141,10 @@ struct State {
 };
 
 State& Core();
+
+// Whether the driver may be asked to show, hide or present a window: the
+// display is there and the native window still exists.
+inline bool Reachable(const WindowRecord& window) { return !Core().displayLost && !window.nativeGone; }
 
 // What the drawing calls test on every call, kept apart and small.
 struct HotPath {

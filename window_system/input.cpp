@@ -1,6 +1,7 @@
 // What drivers report from the display, turned into messages: mouse buttons
 // with the double-click rule, uncovered and resized client areas, close
-// requests, the end of the session and the loss of the display.
+// requests, windows destroyed from outside, the end of the session and the
+// loss of the display.
 #include <algorithm>
 #include <cstdio>
 #include <vector>
@@ -146,6 +147,16 @@ void CloseRequest(HWND hwnd) {
         core::PostInput(hwnd, WM_CLOSE, 0, 0, 0, static_cast<DWORD>(core::NowMilliseconds()),
                         "a request to close the window");
     }
+}
+
+void Destroyed(HWND hwnd) {
+    WindowRecord* window = core::WindowOf(hwnd);
+    if (window == nullptr || window->nativeGone) return;
+    window->nativeGone = true;
+    if (window->destroying) return;  // on its way out already
+    std::fprintf(stderr, "%s: the window \"%s\" was destroyed by another program\n", core::ProgramName(),
+                 window->caption.c_str());
+    DestroyWindow(hwnd);
 }
 
 bool SessionEnd() {

@@ -105,7 +105,7 @@ void PresentChanges(ContextRecord& context) {
     context.dirtyLeft = context.dirtyTop = INT_MAX;
     context.dirtyRight = context.dirtyBottom = -1;
     const WindowRecord* window = WindowOf(context.hwnd);
-    if (window == nullptr || window->native == nullptr || Core().displayLost) return;
+    if (window == nullptr || window->native == nullptr || !Reachable(*window)) return;
     driver::Present(window->native, window->surface, changed);
 }
 

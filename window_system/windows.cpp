@@ -159,7 +159,7 @@ BOOL DestroyWindow(HWND hwnd) {
     window->destroying = true;
     if (window->visible) {
         window->visible = false;
-        if (!Core().displayLost) driver::Hide(window->native);
+        if (core::Reachable(*window)) driver::Hide(window->native);
     }
     SendMessageA(hwnd, WM_DESTROY, 0, 0);
     SendMessageA(hwnd, WM_NCDESTROY, 0, 0);
@@ -197,7 +197,7 @@ BOOL ShowWindow(HWND hwnd, int cmdShow) {
             window = WindowOf(hwnd);
             if (window == nullptr || !window->visible) return TRUE;
             window->visible = false;
-            if (!Core().displayLost) driver::Hide(window->native);
+            if (core::Reachable(*window)) driver::Hide(window->native);
         }
         return wasVisible ? TRUE : FALSE;
     }
@@ -218,7 +218,7 @@ BOOL ShowWindow(HWND hwnd, int cmdShow) {
         window->zoomed = false;
     }
     // SW_SHOW and SW_SHOWNA keep the window as minimised or maximised as it was.
-    if (!Core().displayLost) driver::Show(window->native, cmdShow);
+    if (core::Reachable(*window)) driver::Show(window->native, cmdShow);
 
     // The driver may have resized the window, and its procedure may have
     // gone as far as destroying it.

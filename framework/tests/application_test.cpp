@@ -162,6 +162,30 @@ TEST_P(ExceptionInInitInstanceTest, OutOfMemoryDuringStartUpIsAClearFailure) {
 INSTANTIATE_TEST_SUITE_P(Where, ExceptionInInitInstanceTest,
                          ::testing::Values(Throws::MakingTheFrame, Throws::AfterStoringTheFrame));
 
+// The main window destroyed by another program ends the program as closing
+// it does: the frame is deleted, the loop ends and the status is 0.
+TEST_F(FrameworkTest, TheMainWindowDestroyedFromOutsideEndsTheProgramWithStatusZero) {
+    TestApp app;
+    HWND window = nullptr;
+    app.initInstance = [&](TestApp& self) {
+        ShowMainFrame(self);
+        window = self.m_pMainWnd->m_hWnd;
+        ws::headless::DestroyNative(window);
+        return TRUE;
+    };
+
+    int status = -1;
+    const std::string err = Captured([&] { status = AfxWinMain("/bin/tolvex", "", SW_SHOWNORMAL); });
+
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(EventsAmong({"Run", "WM_CLOSE", "WM_DESTROY", "WM_NCDESTROY", "PostNcDestroy", "ExitInstance"}),
+              (std::vector<std::string>{"Run", "WM_DESTROY", "WM_NCDESTROY", "PostNcDestroy", "ExitInstance"}));
+    EXPECT_EQ(TestFrame::deletions, 1);
+    EXPECT_EQ(app.m_pMainWnd, nullptr);
+    EXPECT_FALSE(ws::IsWindow(window));
+    EXPECT_TRUE(Has(err, "was destroyed by another program")) << err;
+}
+
 enum class NoMoreMessages { ScriptExhausted, DisplayLost };
 
 class LostLoopTest : public FrameworkTest, public ::testing::WithParamInterface<NoMoreMessages> {};

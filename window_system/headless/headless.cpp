@@ -115,6 +115,13 @@ void Close(HWND hwnd) {
     Queue([=] { input::CloseRequest(hwnd); });
 }
 
+void DestroyNative(HWND hwnd) {
+    Queue([=] {
+        if (NativeWindow* native = NativeOf(hwnd)) native->onScreen = false;
+        input::Destroyed(hwnd);
+    });
+}
+
 void EndSession() {
     Queue([] {
         if (input::SessionEnd()) std::exit(0);

@@ -48,6 +48,8 @@ void Expose(HWND hwnd, const RECT& area);
 void Resize(HWND hwnd, int clientWidth, int clientHeight);
 void Minimize(HWND hwnd, bool minimized);
 void Close(HWND hwnd);
+// Another program destroys the native window: it leaves the screen at once.
+void DestroyNative(HWND hwnd);
 // Asks the windows to agree to the end of the session; when all agree, the
 // process ends with std::exit(0), as the session would end it.
 void EndSession();

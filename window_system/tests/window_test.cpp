@@ -207,6 +207,37 @@ TEST_F(Windows, AProcedureMayKeepItsWindowOnClose) {
     EXPECT_TRUE(IsWindow(hwnd));
 }
 
+// A native window destroyed by another program: the window goes the way of
+// DestroyWindow, the driver is asked for nothing but to forget it (no hide,
+// and the paint that was due is not presented), and stderr says so.
+TEST_F(Windows, AWindowDestroyedByAnotherProgramIsDestroyedWithoutTouchingItsNativeWindow) {
+    const HWND other = MakeShown();
+    const HWND hwnd = MakeShown();
+    InvalidateRect(hwnd, nullptr, TRUE);
+    Handle(WM_NCDESTROY, [](HWND, UINT, WPARAM, LPARAM) {
+        PostQuitMessage(0);
+        return LRESULT{0};
+    });
+    headless::ClearCalls();
+    Log().clear();
+    headless::DestroyNative(hwnd);
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(headless::RunUntilIdle(), 0);
+    const std::string said = testing::internal::GetCapturedStderr();
+
+    EXPECT_FALSE(IsWindow(hwnd));
+    EXPECT_EQ(Messages({WM_PAINT, WM_ERASEBKGND, WM_DESTROY, WM_NCDESTROY}),
+              (std::vector<UINT>{WM_DESTROY, WM_NCDESTROY}));
+    EXPECT_EQ(headless::CallNames(nullptr, true), std::vector<std::string>{"destroy"});
+    EXPECT_EQ(said, std::string(program_invocation_short_name) +
+                        ": the window \"test\" was destroyed by another program\n");
+    EXPECT_TRUE(IsWindowVisible(other));
+    // Told again, or told of a window that is gone: nothing happens.
+    headless::DestroyNative(hwnd);
+    headless::RunUntilIdle();
+    EXPECT_EQ(headless::CallNames(nullptr, true), std::vector<std::string>{"destroy"});
+}
+
 TEST_F(Windows, TheFirstShowInvalidatesTheWholeClientAreaWithErase) {
     const HWND hwnd = Make(kRedraw, 200, 100);
     EXPECT_EQ(GetUpdateRect(hwnd, nullptr, FALSE), FALSE);

@@ -50,6 +50,9 @@ struct NativeWindow {
     int frameHeight = 0;
     bool mapped = false;
     bool exposed = false;
+    bool gone = false;            // destroyed by another client
+    bool wmIconic = false;        // the window manager's WM_STATE says iconic
+    bool reportedIconic = false;  // what the core was last told
     GC gc = nullptr;
     // A shared-memory image of the client area, when the server offers MIT-SHM.
     XShmSegmentInfo shm{};
@@ -81,6 +84,7 @@ struct Connection {
     bool shmUsable = false;
     Atom wmProtocols = 0;
     Atom wmDeleteWindow = 0;
+    Atom wmState = 0;
     Atom netWmName = 0;
     Atom netWmPid = 0;
     Atom netWmState = 0;
@@ -89,6 +93,7 @@ struct Connection {
     Atom utf8String = 0;
     Cursor arrow = 0;
     std::vector<NativeWindow*> windows;
+    std::vector<::Window> made;  // every X window ever created here
     std::string displayName;
 };
 
@@ -115,6 +120,18 @@ bool g_protocolErrorSeen = false;
 int OnProtocolError(Display*, XErrorEvent*) {
     g_protocolErrorSeen = true;
     return 0;
+}
+
+// Another client may destroy a window of ours at any moment; requests on it
+// that were made before the news arrived fail with BadWindow or BadDrawable,
+// which is expected. Every other error is left to Xlib's own handler.
+XErrorHandler g_xlibErrorHandler = nullptr;
+int OnError(Display* display, XErrorEvent* error) {
+    if ((error->error_code == BadWindow || error->error_code == BadDrawable) &&
+        std::find(g_x.made.begin(), g_x.made.end(), error->resourceid) != g_x.made.end()) {
+        return 0;
+    }
+    return g_xlibErrorHandler != nullptr ? g_xlibErrorHandler(display, error) : 0;
 }
 
 void OnTerminate(int) {
@@ -186,6 +203,10 @@ void SetProcessProperties(::Window window) {
     const long pid = static_cast<long>(getpid());  // format 32 is passed as longs
     XChangeProperty(g_x.display, window, g_x.netWmPid, XA_CARDINAL, 32, PropModeReplace,
                     reinterpret_cast<const unsigned char*>(&pid), 1);
+}
+
+bool Alive(const NativeWindow* native) {
+    return std::find(g_x.windows.begin(), g_x.windows.end(), native) != g_x.windows.end();
 }
 
 NativeWindow* Find(::Window window) {
@@ -286,6 +307,35 @@ bool ButtonOf(unsigned int xbutton, input::Button* button, WPARAM* mask) {
     }
 }
 
+bool WmStateIconic(const NativeWindow* native) {
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0;
+    unsigned long after = 0;
+    unsigned char* data = nullptr;
+    bool iconic = false;
+    if (XGetWindowProperty(g_x.display, native->frame, g_x.wmState, 0, 2, False, g_x.wmState, &type, &format, &count,
+                           &after, &data) == Success &&
+        data != nullptr) {
+        iconic = format == 32 && count >= 1 && reinterpret_cast<const long*>(data)[0] == IconicState;
+    }
+    if (data != nullptr) {
+        XFree(data);
+    }
+    return iconic;
+}
+
+// A window manager says in WM_STATE when it has minimised the window. Its
+// return is told once the window is mapped again, so that the repaint it
+// brings is not spent on a window that is not yet on screen.
+void ReportIconic(NativeWindow* native) {
+    const bool iconic = native->wmIconic || (native->reportedIconic && !native->mapped);
+    if (iconic != native->reportedIconic) {
+        native->reportedIconic = iconic;
+        input::Minimized(native->hwnd, iconic);
+    }
+}
+
 void Translate(const XEvent& event) {
     NativeWindow* native = Find(event.xany.window);
     if (native == nullptr) {
@@ -305,11 +355,24 @@ void Translate(const XEvent& event) {
         case MapNotify:
             if (event.xmap.window == native->frame) {
                 native->mapped = true;
+                ReportIconic(native);
             }
             break;
         case UnmapNotify:
             if (event.xunmap.window == native->frame) {
                 native->mapped = false;
+            }
+            break;
+        case PropertyNotify:
+            if (event.xproperty.atom == g_x.wmState) {
+                native->wmIconic = event.xproperty.state == PropertyNewValue && WmStateIconic(native);
+                ReportIconic(native);
+            }
+            break;
+        case DestroyNotify:
+            if (event.xdestroywindow.window == native->frame) {
+                native->gone = true;
+                input::Destroyed(native->hwnd);  // the record may be gone after this
             }
             break;
         case ConfigureNotify:
@@ -320,6 +383,10 @@ void Translate(const XEvent& event) {
                 const int w = std::max(1, native->frameWidth - 2 * native->edge);
                 const int h = std::max(1, native->frameHeight - 2 * native->edge);
                 XResizeWindow(g_x.display, native->client, static_cast<unsigned>(w), static_cast<unsigned>(h));
+                // The exposures of the grown part are in the queue after this,
+                // and reach the core with the resize, before the paint that
+                // covers them; coming after it they would ask for a second one.
+                XSync(g_x.display, False);
                 input::Resize(native->hwnd, w, h);
                 DrawEdge(native);
             }
@@ -393,6 +460,9 @@ bool Open(std::string* error) {
     const char* name = std::getenv("DISPLAY");
     g_x.displayName = name != nullptr ? name : "";
     XSetIOErrorHandler(OnIoError);
+    if (g_xlibErrorHandler == nullptr) {
+        g_xlibErrorHandler = XSetErrorHandler(OnError);
+    }
     g_x.display = XOpenDisplay(nullptr);
     if (g_x.display == nullptr) {
         if (error != nullptr) {
@@ -414,6 +484,7 @@ bool Open(std::string* error) {
     }
     g_x.wmProtocols = Intern("WM_PROTOCOLS");
     g_x.wmDeleteWindow = Intern("WM_DELETE_WINDOW");
+    g_x.wmState = Intern("WM_STATE");
     g_x.netWmName = Intern("_NET_WM_NAME");
     g_x.netWmPid = Intern("_NET_WM_PID");
     g_x.netWmState = Intern("_NET_WM_STATE");
@@ -460,15 +531,23 @@ NativeWindow* CreateTopLevel(HWND hwnd, const CreateRequest& request, int* clien
     XSetWindowAttributes attributes{};
     attributes.background_pixel = kWindowColour;
     attributes.cursor = g_x.arrow;
-    attributes.event_mask = StructureNotifyMask | ExposureMask;
+    attributes.event_mask = StructureNotifyMask | ExposureMask | PropertyChangeMask;
     native->frame = XCreateWindow(d, RootWindow(d, g_x.screen), x, y, static_cast<unsigned>(native->frameWidth),
                                   static_cast<unsigned>(native->frameHeight), 0, CopyFromParent, InputOutput,
                                   CopyFromParent, CWBackPixel | CWCursor | CWEventMask, &attributes);
+    // The client area is only ever painted by the core: no background of the
+    // server's, and its pixels kept in place when the size changes, so that a
+    // resize is painted once, by the core, with no clearing by the server
+    // before or after.
+    attributes.background_pixmap = None;
+    attributes.bit_gravity = NorthWestGravity;
     attributes.event_mask = ExposureMask | ButtonPressMask | ButtonReleaseMask;
     native->client = XCreateWindow(d, native->frame, native->edge, native->edge, static_cast<unsigned>(w),
                                    static_cast<unsigned>(h), 0, CopyFromParent, InputOutput, CopyFromParent,
-                                   CWBackPixel | CWCursor | CWEventMask, &attributes);
+                                   CWBackPixmap | CWBitGravity | CWCursor | CWEventMask, &attributes);
     native->gc = XCreateGC(d, native->client, 0, nullptr);
+    g_x.made.push_back(native->frame);
+    g_x.made.push_back(native->client);
 
     const char* caption = request.caption != nullptr ? request.caption : "";
     XStoreName(d, native->frame, caption);
@@ -500,7 +579,9 @@ void DestroyTopLevel(NativeWindow* native) {
     }
     ReleaseSharedImage(native);
     XFreeGC(g_x.display, native->gc);
-    XDestroyWindow(g_x.display, native->frame);
+    if (!native->gone) {
+        XDestroyWindow(g_x.display, native->frame);
+    }
     XFlush(g_x.display);
     g_x.windows.erase(std::remove(g_x.windows.begin(), g_x.windows.end(), native), g_x.windows.end());
     delete native;
@@ -535,9 +616,10 @@ void Show(NativeWindow* native, int cmdShow) {
         return;  // an icon is not exposed; there is nothing to wait for
     }
     // Wait until the client area is on screen, so that the first paint is
-    // seen and the exposure is not taken for a second paint request.
+    // seen and the exposure is not taken for a second paint request; or
+    // until another client has destroyed the window, and with it this record.
     const auto deadline = std::chrono::steady_clock::now() + kShowWait;
-    while (!(native->mapped && native->exposed)) {
+    while (Alive(native) && !(native->mapped && native->exposed)) {
         if (!DrainEvents()) {
             const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
                 deadline - std::chrono::steady_clock::now());
