@@ -9,7 +9,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libx11-dev libxext-dev
   libfreetype-dev libfontconfig-dev fonts-dejavu-core fonts-urw-base35
-  xvfb xdotool x11-apps x11-utils imagemagick desktop-file-utils
+  xvfb xdotool x11-apps x11-utils imagemagick desktop-file-utils openbox
   clang libclang-rt-14-dev
   qemu-user
 )

@@ -10,6 +10,7 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -134,7 +135,22 @@ int Shell(const std::string& command) {
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-XScreen::XScreen() : display_(XOpenDisplay(nullptr)) {}
+namespace {
+
+// Windows come and go while a test looks at them (a window manager's frames,
+// a program that ends): asking about one that has just gone is no failure.
+int IgnoreVanishedWindows(Display* display, XErrorEvent* error) {
+    if (error->error_code != BadWindow && error->error_code != BadDrawable) {
+        char text[256];
+        XGetErrorText(display, error->error_code, text, sizeof text);
+        std::fprintf(stderr, "x11 test: X error %s on request %d\n", text, error->request_code);
+    }
+    return 0;
+}
+
+}  // namespace
+
+XScreen::XScreen() : display_(XOpenDisplay(nullptr)) { XSetErrorHandler(IgnoreVanishedWindows); }
 
 XScreen::~XScreen() {
     if (display_ != nullptr) {
@@ -170,29 +186,109 @@ void XScreen::RequestClose(Window window) {
     XFlush(display_);
 }
 
+std::vector<long> XScreen::Numbers(Window window, const char* name) {
+    Atom type;
+    int format;
+    unsigned long count;
+    unsigned long after;
+    unsigned char* data = nullptr;
+    std::vector<long> values;
+    if (XGetWindowProperty(display_, window, XInternAtom(display_, name, False), 0, 1024, False, AnyPropertyType,
+                           &type, &format, &count, &after, &data) == Success &&
+        data != nullptr) {
+        if (format == 32) {
+            // Xlib hands 32-bit items over as longs.
+            values.assign(reinterpret_cast<const long*>(data), reinterpret_cast<const long*>(data) + count);
+        }
+        XFree(data);
+    }
+    return values;
+}
+
+namespace {
+
+std::vector<Window> Children(Display* display, Window window) {
+    Window root;
+    Window parent;
+    Window* children = nullptr;
+    unsigned int count = 0;
+    std::vector<Window> list;
+    if (XQueryTree(display, window, &root, &parent, &children, &count) && children != nullptr) {
+        list.assign(children, children + count);
+    }
+    if (children != nullptr) {
+        XFree(children);
+    }
+    return list;
+}
+
+}  // namespace
+
 std::optional<Window> XScreen::WaitForWindow(const std::string& name, std::chrono::milliseconds timeout) {
     std::optional<Window> found;
     Eventually(
         [&] {
-            Window root;
-            Window parent;
-            Window* children = nullptr;
-            unsigned int count = 0;
-            XQueryTree(display_, DefaultRootWindow(display_), &root, &parent, &children, &count);
-            for (unsigned int i = 0; i < count && !found; ++i) {
+            for (const Window top : Children(display_, DefaultRootWindow(display_))) {
+                // A window manager's frame holds the program's window, the
+                // one it gave WM_STATE; breadth first, as frames nest.
+                Window client = top;
+                std::vector<Window> level{top};
+                while (!level.empty() && client == top && Property(top, "WM_STATE").empty()) {
+                    std::vector<Window> next;
+                    for (const Window window : level) {
+                        if (!Property(window, "WM_STATE").empty()) {
+                            client = window;
+                            break;
+                        }
+                        const std::vector<Window> below = Children(display_, window);
+                        next.insert(next.end(), below.begin(), below.end());
+                    }
+                    level.swap(next);
+                }
                 XWindowAttributes attributes;
-                if (XGetWindowAttributes(display_, children[i], &attributes) && attributes.map_state == IsViewable &&
-                    Property(children[i], "WM_NAME") == name) {
-                    found = children[i];
+                if (XGetWindowAttributes(display_, client, &attributes) && attributes.map_state == IsViewable &&
+                    Property(client, "WM_NAME") == name) {
+                    found = client;
+                    return true;
                 }
             }
-            if (children != nullptr) {
-                XFree(children);
-            }
-            return found.has_value();
+            return false;
         },
         timeout);
     return found;
+}
+
+bool XScreen::WindowManagerRunning() {
+    const std::vector<long> check = Numbers(DefaultRootWindow(display_), "_NET_SUPPORTING_WM_CHECK");
+    // The window it names names itself, while the manager runs.
+    return !check.empty() &&
+           Numbers(static_cast<Window>(check[0]), "_NET_SUPPORTING_WM_CHECK") == std::vector<long>{check[0]};
+}
+
+void XScreen::AskWindowManager(Window window, const char* type, const std::vector<long>& data) {
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = window;
+    event.xclient.message_type = XInternAtom(display_, type, False);
+    event.xclient.format = 32;
+    for (std::size_t k = 0; k < data.size() && k < 5; ++k) {
+        event.xclient.data.l[k] = data[k];
+    }
+    XSendEvent(display_, DefaultRootWindow(display_), False, SubstructureRedirectMask | SubstructureNotifyMask,
+               &event);
+    XFlush(display_);
+}
+
+// The source indication 2 says that the request comes from a user's tool (a
+// pager, a panel), which a window manager never ignores.
+void XScreen::Maximise(Window window, bool on) {
+    AskWindowManager(window, "_NET_WM_STATE",
+                     {on ? 1 : 0, static_cast<long>(XInternAtom(display_, "_NET_WM_STATE_MAXIMIZED_VERT", False)),
+                      static_cast<long>(XInternAtom(display_, "_NET_WM_STATE_MAXIMIZED_HORZ", False)), 2});
+}
+
+void XScreen::CloseThroughWindowManager(Window window) {
+    AskWindowManager(window, "_NET_CLOSE_WINDOW", {CurrentTime, 2});
 }
 
 bool XScreen::WaitForNoWindow(const std::string& name, std::chrono::milliseconds timeout) {

@@ -1,5 +1,6 @@
 // Helpers for tests on a real X server (DISPLAY): start a program, find its
-// window, make real input with xdotool (XTEST) and read the screen's pixels.
+// window (inside a window manager's frame, when one runs), make real input
+// with xdotool (XTEST), talk to the window manager and read the screen's pixels.
 #pragma once
 
 #include <X11/Xlib.h>
@@ -64,7 +65,9 @@ public:
     bool ok() const { return display_ != nullptr; }
     Display* display() const { return display_; }
 
-    // The top-level window whose WM_NAME is `name`, once it is mapped.
+    // The program's top-level window whose WM_NAME is `name`, once it is
+    // mapped: a child of the root, or the client window inside a window
+    // manager's frame (the one with WM_STATE).
     std::optional<Window> WaitForWindow(const std::string& name, std::chrono::milliseconds timeout);
     // True once no mapped top-level window has this name.
     bool WaitForNoWindow(const std::string& name, std::chrono::milliseconds timeout);
@@ -72,9 +75,21 @@ public:
     std::optional<Window> FirstChild(Window window);
     bool Geometry(Window window, int* rootX, int* rootY, int* width, int* height);
     std::string Property(Window window, const char* name);
+    // A property of 32-bit items (CARDINAL, WM_STATE, ...); empty when unset.
+    std::vector<long> Numbers(Window window, const char* name);
     // Asks a top-level window to close, as a window manager does when the
     // user clicks its close box: WM_DELETE_WINDOW of WM_PROTOCOLS.
     void RequestClose(Window window);
+
+    // Whether a window manager that follows the desktop conventions (EWMH)
+    // runs on this display.
+    bool WindowManagerRunning();
+    // A request about `window` to the window manager, as pagers and panels
+    // send it: a client message of that type and data (up to five items) to
+    // the root window. Maximise() and CloseThroughWindowManager() are two.
+    void AskWindowManager(Window window, const char* type, const std::vector<long>& data);
+    void Maximise(Window window, bool on);
+    void CloseThroughWindowManager(Window window);
 
     // Pixels of a rectangle of the screen as 0xRRGGBB, row after row.
     std::vector<std::uint32_t> Grab(int x, int y, int width, int height);

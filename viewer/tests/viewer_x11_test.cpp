@@ -138,6 +138,82 @@ TEST_F(ViewerOnX11, TerminateSignalEndsItCleanly) {
     EXPECT_EQ(viewer_->Wait(5s), 0);
 }
 
+// What only a window manager does, with the real program: run when one
+// manages the display (the test command runs the X11 tests a second time
+// under one), skipped otherwise.
+class ViewerUnderAWindowManager : public ViewerOnX11 {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(screen_.ok()) << "no X server at DISPLAY";
+        if (!screen_.WindowManagerRunning()) GTEST_SKIP() << "no window manager runs on this display";
+        ViewerOnX11::SetUp();
+    }
+
+    // Where the client area is now, for the checks and clicks that follow.
+    void FindClientAgain() {
+        int w = 0;
+        int h = 0;
+        ASSERT_TRUE(screen_.Geometry(client_, &originX_, &originY_, &w, &h));
+    }
+
+    std::string Id() const { return std::to_string(frame_); }
+};
+
+TEST_F(ViewerUnderAWindowManager, ClosingThroughTheWindowManagerEndsWithStatusZero) {
+    ExpectGridShows(ScreenFor(expected::InitialView(), true));
+    screen_.CloseThroughWindowManager(frame_);
+    EXPECT_EQ(viewer_->Wait(10s), 0);
+}
+
+TEST_F(ViewerUnderAWindowManager, MinimisingAndRestoringKeepsThePicture) {
+    DoubleClickAt(540, 270, 1);
+    const std::vector<std::uint32_t> zoomed = ScreenFor(expected::ViewAfter({{540, 270}}), false);
+    ExpectGridShows(zoomed);
+    ASSERT_EQ(test_support::Shell("xdotool windowminimize " + Id()), 0);
+    ASSERT_TRUE(test_support::Eventually(
+        [&] { return screen_.Numbers(frame_, "WM_STATE") == std::vector<long>{IconicState, None}; }, 5s));
+    const int x = originX_;
+    const int y = originY_;
+    ASSERT_EQ(test_support::Shell("xdotool windowactivate " + Id()), 0);
+    // Back where it was, once the window manager's animation is over.
+    EXPECT_TRUE(test_support::Eventually(
+        [&] {
+            FindClientAgain();
+            return originX_ == x && originY_ == y;
+        },
+        5s));
+    ExpectGridShows(zoomed);
+}
+
+// The window manager's own double-click (on the title bar it maximises the
+// window) is no double-click in the client area: the next zoom starts from
+// the initial view, and the grid stays at the top-left of the client area.
+TEST_F(ViewerUnderAWindowManager, ADoubleClickOnTheTitleBarZoomsNothing) {
+    ExpectGridShows(ScreenFor(expected::InitialView(), true));
+    const std::vector<long> extents = screen_.Numbers(frame_, "_NET_FRAME_EXTENTS");  // left, right, top, bottom
+    ASSERT_EQ(extents.size(), 4u);
+    ASSERT_GT(extents[2], 4) << "no title bar";
+    int x = 0;
+    int y = 0;
+    int w = 0;
+    int h = 0;
+    ASSERT_TRUE(screen_.Geometry(frame_, &x, &y, &w, &h));
+    ASSERT_TRUE(test_support::DoubleClick(x + w / 2, y - static_cast<int>(extents[2]) / 2, 1));
+    // Openbox maximises; once the window is as large as it gets, the client
+    // area is found again.
+    const Atom maximised = XInternAtom(screen_.display(), "_NET_WM_STATE_MAXIMIZED_VERT", False);
+    test_support::Eventually(
+        [&] {
+            const std::vector<long> states = screen_.Numbers(frame_, "_NET_WM_STATE");
+            return std::find(states.begin(), states.end(), static_cast<long>(maximised)) != states.end();
+        },
+        3s);
+    ASSERT_NO_FATAL_FAILURE(FindClientAgain());
+    ExpectGridShows(ScreenFor(expected::InitialView(), true));
+    DoubleClickAt(100, 100, 1);
+    ExpectGridShows(ScreenFor(expected::ViewAfter({{100, 100}}), false));
+}
+
 TEST(ViewerWithOnlyASymbolFont, DrawsTheHelpAsBlankBoxesAndSaysOnceWhatToInstall) {
     XScreen screen;
     ASSERT_TRUE(screen.ok()) << "no X server at DISPLAY";

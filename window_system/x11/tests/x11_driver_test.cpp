@@ -99,21 +99,27 @@ protected:
         }
     }
 
-    // What the probe's handlers report for the input given so far: a small
-    // exposure sent after it is painted only once every earlier input
-    // message was handled, so it marks the end of their lines.
-    std::vector<std::string> LinesOfInputSoFar() {
+    // A synthetic exposure of the client area, as the server sends one.
+    void SendExpose(int x, int y, int width, int height) {
         Display* d = screen_.display();
         XEvent event{};
         event.xexpose.type = Expose;
         event.xexpose.window = client_;
-        event.xexpose.x = 700;
-        event.xexpose.y = 520;
-        event.xexpose.width = 3;
-        event.xexpose.height = 3;
+        event.xexpose.x = x;
+        event.xexpose.y = y;
+        event.xexpose.width = width;
+        event.xexpose.height = height;
         XSendEvent(d, client_, False, ExposureMask, &event);
         XFlush(d);
-        return LinesBefore(PaintLine(700, 520, 703, 523, true));
+    }
+
+    // What the probe's handlers report for the input given so far: a small
+    // exposure sent after it (at x, y, inside the client area) is painted
+    // only once every earlier input message was handled, so it marks the end
+    // of their lines.
+    std::vector<std::string> LinesOfInputSoFar(int x = 700, int y = 520) {
+        SendExpose(x, y, 3, 3);
+        return LinesBefore(PaintLine(x, y, x + 3, y + 3, true));
     }
 
     // Waits until the client area's `width` x `height` pixels on screen are
@@ -406,6 +412,26 @@ INSTANTIATE_TEST_SUITE_P(Sizes, ProbeResize, ::testing::Values(ResizeCase{500, 4
                                     std::to_string(info.param.clientHeight);
                          });
 
+// Larger and smaller, in one direction and in both: each change of size is
+// painted once, and the server neither clears what the core has painted nor
+// asks for it again.
+TEST_F(ProbeOnX11, EachSizeChangeIsPaintedExactlyOnce) {
+    ASSERT_NO_FATAL_FAILURE(Launch());
+    const ResizeCase sizes[] = {{900, 700}, {500, 400}, {900, 400}, {900, 650}, {600, 650}, {640, 480}};
+    for (const ResizeCase& c : sizes) {
+        SCOPED_TRACE(std::to_string(c.clientWidth) + " x " + std::to_string(c.clientHeight));
+        XResizeWindow(screen_.display(), frame_, static_cast<unsigned>(c.clientWidth + 2 * kEdge),
+                      static_cast<unsigned>(c.clientHeight + 2 * kEdge));
+        XFlush(screen_.display());
+        const std::vector<std::string> before = LinesBefore("PAINT ");
+        EXPECT_EQ(before,
+                  std::vector<std::string>{"SIZE " + std::to_string(c.clientWidth) + " " + std::to_string(c.clientHeight)});
+        EXPECT_EQ(lastLine_, PaintLine(0, 0, c.clientWidth, c.clientHeight, true));
+        EXPECT_EQ(LinesOfInputSoFar(0, 0), std::vector<std::string>{}) << "a second paint";
+        ExpectPatternShows(c.clientWidth, c.clientHeight);
+    }
+}
+
 TEST_F(ProbeOnX11, CloseRequestEndsTheLoopWithStatusZero) {
     ASSERT_NO_FATAL_FAILURE(Launch());
     screen_.RequestClose(frame_);
@@ -415,12 +441,124 @@ TEST_F(ProbeOnX11, CloseRequestEndsTheLoopWithStatusZero) {
     EXPECT_TRUE(screen_.WaitForNoWindow(probe::kCaption, 5s));
 }
 
+// Another client destroys the window, at times while the probe paints: the
+// probe hears of it, says so, takes the way of a closed main window and ends
+// with status 0 within a second; the requests it made on the window before
+// it knew are no error.
+class ProbeWindowDestroyed : public ProbeOnX11, public ::testing::WithParamInterface<int> {};
+
+TEST_P(ProbeWindowDestroyed, ByAnotherClientEndsTheProgramWithinASecond) {
+    ASSERT_NO_FATAL_FAILURE(Launch());
+    SendExpose(0, 0, 720, 540);
+    usleep(static_cast<useconds_t>(GetParam()) * 1000);
+    XDestroyWindow(screen_.display(), frame_);
+    XFlush(screen_.display());
+    const auto destroyed = std::chrono::steady_clock::now();
+    const std::optional<int> status = probe_->Wait(1s);
+    const auto took =
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - destroyed);
+    ASSERT_TRUE(status) << "the probe still runs a second after its window was destroyed";
+    EXPECT_EQ(*status, 0) << probe_->ErrorOutput();
+    EXPECT_EQ(probe_->ErrorOutput(), "x11_probe: the window \"X11 Probe\" was destroyed by another program\n");
+    std::vector<std::string> lines;
+    for (std::optional<std::string> line; (line = probe_->NextLine(1s));) lines.push_back(*line);
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines.back(), "EXITINSTANCE");
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), "CLOSE"), 0) << Joined(lines);
+    std::cout << "ended " << took.count() << " ms after its window was destroyed\n";
+}
+
+INSTANTIATE_TEST_SUITE_P(DuringAPaint, ProbeWindowDestroyed, ::testing::Values(0, 1, 2),
+                         [](const ::testing::TestParamInfo<int>& info) {
+                             return "After" + std::to_string(info.param) + "ms";
+                         });
+
 TEST_F(ProbeOnX11, TerminateSignalEndsTheSessionWithStatusZero) {
     ASSERT_NO_FATAL_FAILURE(Launch());
     probe_->Signal(SIGTERM);
     const std::vector<std::string> before = LinesBefore("EXITINSTANCE");
     EXPECT_EQ(before, (std::vector<std::string>{"QUERYENDSESSION", "ENDSESSION 1"}));
     EXPECT_EQ(probe_->Wait(5s), 0) << probe_->ErrorOutput();
+}
+
+// What only a window manager does to the window: run when one manages the
+// display (the test command runs the X11 tests a second time under one),
+// skipped otherwise.
+class ProbeUnderAWindowManager : public ProbeOnX11 {
+protected:
+    void SetUp() override {
+        ASSERT_NO_FATAL_FAILURE(ProbeOnX11::SetUp());
+        if (!screen_.WindowManagerRunning()) GTEST_SKIP() << "no window manager runs on this display";
+    }
+
+    // The client area's place and size now, which later checks use.
+    Box ClientNow() {
+        Box client;
+        GeometryOf(client_, &client);
+        originX_ = client.x;
+        originY_ = client.y;
+        return client;
+    }
+
+    std::string Id() const { return std::to_string(frame_); }
+};
+
+TEST_F(ProbeUnderAWindowManager, MaximisingAndRestoringArePaintedOnceEachWithThePatternAtTheTopLeft) {
+    ASSERT_NO_FATAL_FAILURE(Launch());
+    for (const bool maximised : {true, false}) {
+        SCOPED_TRACE(maximised ? "maximised" : "restored");
+        screen_.Maximise(frame_, maximised);
+        const std::vector<std::string> before = LinesBefore("PAINT ");
+        const Box client = ClientNow();
+        if (maximised) {
+            EXPECT_GT(client.width, 720);
+            EXPECT_GT(client.height, 540);
+        } else {
+            EXPECT_EQ(client.width, 720);
+            EXPECT_EQ(client.height, 540);
+        }
+        EXPECT_EQ(before,
+                  std::vector<std::string>{"SIZE " + std::to_string(client.width) + " " + std::to_string(client.height)});
+        EXPECT_EQ(lastLine_, PaintLine(0, 0, client.width, client.height, true));
+        EXPECT_EQ(LinesOfInputSoFar(0, 0), std::vector<std::string>{}) << "a second paint";
+        ExpectPatternShows(client.width, client.height);
+    }
+}
+
+TEST_F(ProbeUnderAWindowManager, MovingTheWindowNeedsNoPaint) {
+    ASSERT_NO_FATAL_FAILURE(Launch());
+    Box frame;
+    ASSERT_NO_FATAL_FAILURE(GeometryOf(frame_, &frame));
+    const int x = frame.x > 150 ? frame.x - 150 : frame.x + 150;
+    const int y = frame.y > 100 ? frame.y - 100 : frame.y + 100;
+    ASSERT_EQ(test_support::Shell("xdotool windowmove " + Id() + " " + std::to_string(x) + " " + std::to_string(y)), 0);
+    ASSERT_TRUE(test_support::Eventually([&] { return ClientNow().x != clientBox_.x; }, 5s)) << "it did not move";
+    EXPECT_EQ(LinesOfInputSoFar(0, 0), std::vector<std::string>{});
+    ExpectPatternShows(720, 540);
+}
+
+TEST_F(ProbeUnderAWindowManager, MinimisedItIsNotPaintedAndOnItsReturnItIsPaintedOnce) {
+    ASSERT_NO_FATAL_FAILURE(Launch());
+    ASSERT_EQ(test_support::Shell("xdotool windowminimize " + Id()), 0);
+    ASSERT_TRUE(test_support::Eventually(
+        [&] { return screen_.Numbers(frame_, "WM_STATE") == std::vector<long>{IconicState, None}; }, 5s));
+    SendExpose(10, 10, 5, 5);
+    const std::optional<std::string> line = probe_->NextLine(500ms);
+    EXPECT_FALSE(line) << "while minimised: " << *line;
+
+    ASSERT_EQ(test_support::Shell("xdotool windowactivate " + Id()), 0);
+    const std::vector<std::string> before = LinesBefore("PAINT ");
+    EXPECT_EQ(before, std::vector<std::string>{});
+    EXPECT_EQ(lastLine_, PaintLine(0, 0, 720, 540, true));
+    EXPECT_EQ(LinesOfInputSoFar(0, 0), std::vector<std::string>{}) << "a second paint";
+    // Back where it was, once the window manager's animation is over.
+    EXPECT_TRUE(test_support::Eventually(
+        [&] {
+            const Box client = ClientNow();
+            return client.x == clientBox_.x && client.y == clientBox_.y;
+        },
+        5s));
+    ExpectPatternShows(720, 540);
 }
 
 struct NoDisplayCase {
