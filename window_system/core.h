@@ -200,6 +200,11 @@ void InvalidateWhole(WindowRecord& window);
 // there was no memory for a surface of that size, which leaves the old one.
 bool SetClientSize(WindowRecord& window, int width, int height);
 
+// Destroys the windows whose native windows another program destroyed
+// (input.cpp); done where messages are taken, as messages sent from outside
+// the program are delivered there.
+void DestroyOrphans();
+
 // Queue (messages.cpp). False when there was no memory to queue the message.
 bool Post(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, DWORD time, POINT pt) noexcept;
 void DropQueuedFor(HWND hwnd);

@@ -82,9 +82,11 @@ void Resize(HWND hwnd, int clientWidth, int clientHeight);
 void Minimized(HWND hwnd, bool minimized);
 // The user asked to close the window (close box, window manager).
 void CloseRequest(HWND hwnd);
-// Another program destroyed the native window: the window says so on stderr
-// and is destroyed in turn, as by DestroyWindow, with no further call to the
-// driver for it but DestroyTopLevel, which only forgets the driver's record.
+// Another program destroyed the native window: the core says so on stderr
+// and destroys the window in turn, as DestroyWindow does, when the program
+// next asks for a message (not inside the driver's call); until then and
+// after, the driver is asked nothing more of it but DestroyTopLevel, which
+// only forgets the driver's record.
 void Destroyed(HWND hwnd);
 // The session is ending: every top-level window is asked and told; returns
 // true when all agreed, after which the driver ends the process.

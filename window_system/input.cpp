@@ -63,6 +63,22 @@ bool PostInput(HWND hwnd, UINT message, WPARAM wParam, int x, int y, DWORD time,
 
 }  // namespace
 
+void DestroyOrphans() {
+    // One at a time, looked for afresh: each destruction runs procedures
+    // that may create or destroy windows.
+    for (;;) {
+        HWND orphan = nullptr;
+        for (const auto& [key, window] : Core().windows) {
+            if (window->nativeGone && !window->destroying) {
+                orphan = window->handle;
+                break;
+            }
+        }
+        if (orphan == nullptr) return;
+        DestroyWindow(orphan);
+    }
+}
+
 }  // namespace ws::core
 
 namespace ws::input {
@@ -156,7 +172,6 @@ void Destroyed(HWND hwnd) {
     if (window->destroying) return;  // on its way out already
     std::fprintf(stderr, "%s: the window \"%s\" was destroyed by another program\n", core::ProgramName(),
                  window->caption.c_str());
-    DestroyWindow(hwnd);
 }
 
 bool SessionEnd() {

@@ -55,9 +55,11 @@ bool TakePaint(MSG* msg, HWND hwnd, UINT filterMin, UINT filterMax) {
 // Queued messages, then whatever input has already arrived at the display,
 // then paints: input that came before a paint is handled before it.
 bool Take(MSG* msg, HWND hwnd, UINT filterMin, UINT filterMax, bool remove) {
+    DestroyOrphans();
     if (TakeQueued(msg, hwnd, filterMin, filterMax, remove)) return true;
     if (Core().displayLost) return false;
     driver::PumpEvents(false);
+    DestroyOrphans();
     if (Core().displayLost) return false;
     return TakeQueued(msg, hwnd, filterMin, filterMax, remove) || TakePaint(msg, hwnd, filterMin, filterMax);
 }

@@ -238,6 +238,33 @@ TEST_F(Windows, AWindowDestroyedByAnotherProgramIsDestroyedWithoutTouchingItsNat
     EXPECT_EQ(headless::CallNames(nullptr, true), std::vector<std::string>{"destroy"});
 }
 
+// Reported while the program is inside a call of its own (the X11 driver
+// can hear of it while it waits for a window to be shown), the destruction
+// waits for the program's next request for a message: the window that the
+// call is about stays valid until the call returns.
+TEST_F(Windows, ADestructionReportedDuringACallWaitsForTheNextRequestForAMessage) {
+    const HWND hwnd = Make();
+    Handle(WM_SHOWWINDOW, [](HWND h, UINT, WPARAM, LPARAM) {
+        input::Destroyed(h);
+        return LRESULT{0};
+    });
+    headless::ClearCalls();
+    testing::internal::CaptureStderr();
+    ShowWindow(hwnd, SW_SHOWNORMAL);
+    EXPECT_TRUE(IsWindow(hwnd));
+    UpdateWindow(hwnd);
+    EXPECT_TRUE(IsWindow(hwnd));
+    EXPECT_EQ(Messages({WM_PAINT, WM_DESTROY}), std::vector<UINT>{WM_PAINT});
+    EXPECT_EQ(headless::CallNames(hwnd, true), std::vector<std::string>{}) << "shown or presented";
+
+    MSG msg{};
+    EXPECT_EQ(PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE), FALSE);
+    testing::internal::GetCapturedStderr();
+    EXPECT_FALSE(IsWindow(hwnd));
+    EXPECT_EQ(Messages({WM_PAINT, WM_DESTROY, WM_NCDESTROY}), (std::vector<UINT>{WM_PAINT, WM_DESTROY, WM_NCDESTROY}));
+    EXPECT_EQ(headless::CallNames(hwnd, true), std::vector<std::string>{"destroy"});
+}
+
 TEST_F(Windows, TheFirstShowInvalidatesTheWholeClientAreaWithErase) {
     const HWND hwnd = Make(kRedraw, 200, 100);
     EXPECT_EQ(GetUpdateRect(hwnd, nullptr, FALSE), FALSE);

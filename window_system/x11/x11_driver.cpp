@@ -205,10 +205,6 @@ void SetProcessProperties(::Window window) {
                     reinterpret_cast<const unsigned char*>(&pid), 1);
 }
 
-bool Alive(const NativeWindow* native) {
-    return std::find(g_x.windows.begin(), g_x.windows.end(), native) != g_x.windows.end();
-}
-
 NativeWindow* Find(::Window window) {
     for (NativeWindow* native : g_x.windows) {
         if (native->frame == window || native->client == window) {
@@ -372,7 +368,7 @@ void Translate(const XEvent& event) {
         case DestroyNotify:
             if (event.xdestroywindow.window == native->frame) {
                 native->gone = true;
-                input::Destroyed(native->hwnd);  // the record may be gone after this
+                input::Destroyed(native->hwnd);
             }
             break;
         case ConfigureNotify:
@@ -617,9 +613,9 @@ void Show(NativeWindow* native, int cmdShow) {
     }
     // Wait until the client area is on screen, so that the first paint is
     // seen and the exposure is not taken for a second paint request; or
-    // until another client has destroyed the window, and with it this record.
+    // until another client has destroyed the window.
     const auto deadline = std::chrono::steady_clock::now() + kShowWait;
-    while (Alive(native) && !(native->mapped && native->exposed)) {
+    while (!native->gone && !(native->mapped && native->exposed)) {
         if (!DrainEvents()) {
             const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
                 deadline - std::chrono::steady_clock::now());
