@@ -499,6 +499,7 @@ NativeWindow* CreateTopLevel(HWND hwnd, const CreateRequest& request, int* clien
         return nullptr;
     }
     Display* d = g_x.display;
+    g_x.made.reserve(g_x.made.size() + 2);  // before anything that would need undoing
     auto* native = new NativeWindow;
     native->hwnd = hwnd;
     native->edge = (request.exStyle & WS_EX_CLIENTEDGE) ? 2 : 0;
