@@ -152,6 +152,8 @@ int IgnoreVanishedWindows(Display* display, XErrorEvent* error) {
 
 XScreen::XScreen() : display_(XOpenDisplay(nullptr)) { XSetErrorHandler(IgnoreVanishedWindows); }
 
+XScreen::XScreen(const std::string& displayName) : display_(XOpenDisplay(displayName.c_str())) {}
+
 XScreen::~XScreen() {
     if (display_ != nullptr) {
         XCloseDisplay(display_);
@@ -330,10 +332,11 @@ std::vector<std::uint32_t> XScreen::Grab(int x, int y, int width, int height) {
     if (image == nullptr) {
         return pixels;
     }
+    const unsigned long colour = (1ul << DefaultDepth(display_, DefaultScreen(display_))) - 1;
     pixels.reserve(static_cast<std::size_t>(width) * height);
     for (int row = 0; row < height; ++row) {
         for (int column = 0; column < width; ++column) {
-            pixels.push_back(static_cast<std::uint32_t>(XGetPixel(image, column, row)) & 0xFFFFFFu);
+            pixels.push_back(static_cast<std::uint32_t>(XGetPixel(image, column, row) & colour));
         }
     }
     XDestroyImage(image);

@@ -57,7 +57,8 @@ int Shell(const std::string& command);
 // A connection of the test's own to the X server.
 class XScreen {
 public:
-    XScreen();
+    XScreen();  // on DISPLAY
+    explicit XScreen(const std::string& displayName);
     ~XScreen();
     XScreen(const XScreen&) = delete;
     XScreen& operator=(const XScreen&) = delete;
@@ -91,7 +92,8 @@ public:
     void Maximise(Window window, bool on);
     void CloseThroughWindowManager(Window window);
 
-    // Pixels of a rectangle of the screen as 0xRRGGBB, row after row.
+    // Pixels of a rectangle of the screen as the pixel values of the
+    // windows there (0xRRGGBB on a 24-bit display), row after row.
     std::vector<std::uint32_t> Grab(int x, int y, int width, int height);
 
 private:

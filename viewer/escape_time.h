@@ -3,6 +3,7 @@
 // faster form must equal point for point.
 #pragma once
 
+#include <array>
 #include <cstdint>
 
 inline constexpr int kStepLimit = 255;              // a step is taken while count <= 255
@@ -33,8 +34,8 @@ inline int EscapeCount(double cx, double cy) {
 using PackedColor = std::uint32_t;
 
 // The colour of the band that holds `count`: dark red, red, yellow, green,
-// cyan, blue, then black from 250 up. Inline: every pixel of a paint asks.
-inline PackedColor BandColor(int count) {
+// cyan, blue, then black from 250 up.
+constexpr PackedColor BandColorOf(int count) {
     int r = 0;
     int g = 0;
     int b = 0;
@@ -55,4 +56,18 @@ inline PackedColor BandColor(int count) {
     }
     return static_cast<PackedColor>(r & 0xFF) + 256u * static_cast<PackedColor>(g & 0xFF) +
            65536u * static_cast<PackedColor>(b & 0xFF);
+}
+
+// The band colour of every count that EscapeCount gives, 0 to 256.
+inline constexpr auto kBandColors = [] {
+    std::array<PackedColor, kStepLimit + 2> colors{};
+    for (int count = 0; count < static_cast<int>(colors.size()); ++count) colors[count] = BandColorOf(count);
+    return colors;
+}();
+
+// Inline, and a lookup rather than a chain of branches: every pixel of a
+// paint asks, and near the set's edge neighbouring counts differ at random.
+inline PackedColor BandColor(int count) {
+    if (static_cast<unsigned>(count) >= kBandColors.size()) [[unlikely]] return BandColorOf(count);
+    return kBandColors[static_cast<unsigned>(count)];
 }

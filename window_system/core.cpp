@@ -24,6 +24,7 @@ State& Core() { return *StateSlot(); }
 void Reset() {
     StateSlot() = std::make_unique<State>();
     hot = HotPath{};
+    DisarmPixelPath();
     trace::Clear();
 }
 
@@ -76,7 +77,7 @@ COLORREF SurfacePixel(HWND hwnd, int x, int y) {
     if (window == nullptr || x < 0 || y < 0 || x >= window->surface.width || y >= window->surface.height) {
         return CLR_INVALID;
     }
-    return ToColorRef(window->surface.pixels[static_cast<std::size_t>(y) * window->surface.width + x]);
+    return window->surface.pixels[window->surface.Index(x, y)] & 0x00FFFFFFu;  // the top byte means nothing
 }
 
 }  // namespace ws::core

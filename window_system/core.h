@@ -64,14 +64,15 @@ struct ContextRecord {
     unsigned boxHeight = 0;
     bool singleRect = false;
 
-    std::uint32_t* pixels = nullptr;
-    std::size_t stride = 0;
+    Surface surface;  // the window's, as of the last fit
 
     // Changed pixels not yet presented, inclusive; empty while right < left.
     int dirtyLeft = INT_MAX;
     int dirtyTop = INT_MAX;
     int dirtyRight = -1;
     int dirtyBottom = -1;
+    bool dirtyIsFill = false;  // all of them `fillPixel`
+    std::uint32_t fillPixel = 0;
     unsigned drawsSinceCheck = 0;
     std::uint64_t lastPresent = 0;
 
@@ -88,20 +89,18 @@ struct ContextRecord {
     }
     bool InClip(int x, int y) const;
 
-    // Pixels left to right - 1 of row y, all inside the clip.
-    void FillRow(int y, int left, int right, std::uint32_t pixel) {
-        if (left >= right) return;
-        std::fill_n(pixels + static_cast<std::size_t>(y) * stride + static_cast<std::size_t>(left), right - left, pixel);
-        Put(left, y, pixel);
-        Put(right - 1, y, pixel);
+    void MarkChanged(const RECT& area) {
+        dirtyIsFill = false;
+        dirtyLeft = std::min(dirtyLeft, area.left);
+        dirtyTop = std::min(dirtyTop, area.top);
+        dirtyRight = std::max(dirtyRight, area.right - 1);
+        dirtyBottom = std::max(dirtyBottom, area.bottom - 1);
     }
 
+    // A pixel inside the clip.
     void Put(int x, int y, std::uint32_t pixel) {
-        pixels[static_cast<std::size_t>(y) * stride + static_cast<std::size_t>(x)] = pixel;
-        if (x < dirtyLeft) dirtyLeft = x;
-        if (x > dirtyRight) dirtyRight = x;
-        if (y < dirtyTop) dirtyTop = y;
-        if (y > dirtyBottom) dirtyBottom = y;
+        surface.pixels[surface.Index(x, y)] = pixel;
+        MarkChanged(RECT{x, y, x + 1, y + 1});
     }
 };
 
@@ -177,15 +176,16 @@ inline bool SameRect(const RECT& a, const RECT& b) {
     return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
 }
 std::uint64_t NowMilliseconds();
-// Inline: the colour of every pixel call passes through it.
-inline std::uint32_t ToSurfacePixel(COLORREF color) {
-    return ((color & 0xFFu) << 16) | (color & 0xFF00u) | ((color >> 16) & 0xFFu);
-}
+inline std::uint32_t ToSurfacePixel(COLORREF color) { return color & 0x00FFFFFFu; }
 // The colour of a brush (a system colour index plus one); false for none.
 bool BrushColor(HBRUSH brush, COLORREF* color);
-inline COLORREF ToColorRef(std::uint32_t pixel) {
-    return ((pixel >> 16) & 0xFFu) | (pixel & 0xFF00u) | ((pixel & 0xFFu) << 16);
-}
+// Surfaces (surface.cpp). Sets every pixel of `area`, which lies inside the surface.
+void FillSurface(const Surface& surface, const RECT& area, std::uint32_t pixel);
+// The pixels of the top-left width x height, which both surfaces hold.
+void CopySurface(const Surface& from, const Surface& to, int width, int height);
+// Nothing armed for SetPixel's direct stores (pixel_path.h): after any change
+// of the armed context, its clip or its surface.
+inline void DisarmPixelPath() { pixelPath = PixelPath{}; }
 
 // Contexts (painting.cpp).
 HDC OpenContext(WindowRecord& window, Region region);

@@ -19,7 +19,10 @@ HWND WindowOfContext(HDC hdc) {
 
 }  // namespace
 
-void Enable(bool on) { core::hot.tracing = on; }
+void Enable(bool on) {
+    core::hot.tracing = on;
+    core::DisarmPixelPath();  // traced calls all take the core's way
+}
 bool Enabled() { return core::hot.tracing; }
 const std::vector<DrawCall>& Calls() { return Log(); }
 void Clear() { Log().clear(); }

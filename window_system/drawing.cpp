@@ -1,6 +1,6 @@
-// Drawing through a paint context: single pixels (the hot path of a full
-// paint, a few nanoseconds each), filled rectangles and lines of text, all
-// clipped to the context's region. A long paint shows its progress.
+// Drawing through a paint context: single pixels (the full way of SetPixel,
+// which arms the direct one of pixel_path.h), filled rectangles and lines of
+// text, all clipped to the context's region. A long paint shows its progress.
 #include <algorithm>
 #include <cstdio>
 #include <string>
@@ -14,7 +14,9 @@ namespace ws::core {
 namespace {
 
 // A clock read every this many drawn pixels keeps its cost out of the
-// per-pixel path; presents then come at most every kProgressInterval.
+// per-pixel path; presents then come at most every kProgressInterval. The
+// pixels of an armed area count as drawn when it is armed, so that a paint
+// column after column looks at the clock about once per strip.
 constexpr unsigned kDrawsPerClockCheck = 4096;
 constexpr std::uint64_t kProgressIntervalMs = 20;
 
@@ -54,7 +56,39 @@ void WarnNoFontOnce(const std::string& problem) {
                  problem.empty() ? "no font" : problem.c_str());
 }
 
+// The clip's rectangle that holds (x, y), within the pixel's strip, becomes
+// the area that SetPixel writes directly; all of it counts as changed.
+void ArmPixelPath(ContextRecord& context, int x, int y) {
+    const RECT* rect = &context.box;
+    if (!context.singleRect) {
+        rect = &*std::find_if(context.clip.begin(), context.clip.end(), [&](const RECT& r) {
+            return x >= r.left && x < r.right && y >= r.top && y < r.bottom;
+        });
+    }
+    const RECT area{x, rect->top, x + 1, rect->bottom};
+    // A present along the way ends an armed area, so the clock comes first.
+    CountDraws(context, static_cast<unsigned>((area.right - area.left) * (area.bottom - area.top)));
+    context.MarkChanged(area);
+    pixelPath = PixelPath{context.handle, Place(x, area.top), static_cast<std::uint64_t>(area.bottom - area.top),
+                          context.surface.pixels + context.surface.Index(x, area.top)};
+}
+
 }  // namespace
+
+COLORREF SetPixelThroughCore(HDC hdc, int x, int y, COLORREF color) {
+    if (hot.tracing) [[unlikely]] TracePixel(hdc, x, y, color);
+    ContextRecord* context = FindContext(hdc);
+    if (context == nullptr || !context->Inside(x, y)) return CLR_INVALID;
+    const std::uint32_t pixel = ToSurfacePixel(color);
+    context->Put(x, y, pixel);
+    // Traced calls must all come this way.
+    if (hot.tracing) {
+        CountDraws(*context, 1);
+    } else {
+        ArmPixelPath(*context, x, y);
+    }
+    return pixel;
+}
 
 bool BrushColor(HBRUSH brush, COLORREF* color) {
     if (brush != COLOR_WINDOW + 1 && brush != COLOR_WINDOWTEXT + 1) return false;
@@ -78,15 +112,6 @@ COLORREF GetSysColor(int index) {
     }
 }
 
-COLORREF SetPixel(HDC hdc, int x, int y, COLORREF color) {
-    if (core::hot.tracing) [[unlikely]] core::TracePixel(hdc, x, y, color);
-    ContextRecord* context = core::FindContext(hdc);
-    if (context == nullptr || !context->Inside(x, y)) return CLR_INVALID;
-    context->Put(x, y, core::ToSurfacePixel(color));
-    if (++context->drawsSinceCheck >= core::kDrawsPerClockCheck) [[unlikely]] core::CheckProgress(*context);
-    return color & 0x00FFFFFFu;
-}
-
 int FillRect(HDC hdc, const RECT* rect, HBRUSH brush) {
     ContextRecord* context = core::FindContext(hdc);
     COLORREF color = 0;
@@ -95,7 +120,13 @@ int FillRect(HDC hdc, const RECT* rect, HBRUSH brush) {
     unsigned draws = 0;
     for (const RECT& clip : context->clip) {
         const RECT part = core::Intersection(*rect, clip);
-        for (int y = part.top; y < part.bottom; ++y) context->FillRow(y, part.left, part.right, pixel);
+        if (core::IsEmpty(part)) continue;
+        core::FillSurface(context->surface, part, pixel);
+        context->MarkChanged(part);
+        // What waits to be shown may now be this one colour.
+        context->dirtyIsFill = context->dirtyLeft == part.left && context->dirtyTop == part.top &&
+                               context->dirtyRight == part.right - 1 && context->dirtyBottom == part.bottom - 1;
+        context->fillPixel = pixel;
         draws += static_cast<unsigned>((part.right - part.left) * (part.bottom - part.top));
     }
     core::CountDraws(*context, draws);

@@ -5,6 +5,7 @@
 // headless (in memory, for tests) or X11 (the real desktop).
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -12,12 +13,30 @@
 
 namespace ws {
 
-// A window's client area as 32-bit pixels, 0x00RRGGBB (red in bits 16-23),
-// row after row; owned by the core, read by the driver when presenting.
+// A window's client area: each pixel a COLORREF (red in the lowest byte; the
+// top byte means nothing), kept in vertical strips kStripWidth columns wide, each strip
+// row after row. A paint writes column after column, so its stores stay within
+// one strip's few cache lines; and each row of a strip is a short contiguous
+// run for the conversion into the display's rows when the pixels are
+// presented. Owned by the core, read by the driver when presenting.
 struct Surface {
+    static constexpr int kStripWidth = core::kStripWidth;
+
     int width = 0;
     int height = 0;
-    std::uint32_t* pixels = nullptr;  // width * height, row-major
+    std::uint32_t* pixels = nullptr;  // Size(width, height) of them
+
+    // Pixels a surface of this size holds: its columns rounded up to whole strips.
+    static std::size_t Size(int width, int height) {
+        const std::size_t strips = (static_cast<std::size_t>(width) + kStripWidth - 1) / kStripWidth;
+        return strips * kStripWidth * static_cast<std::size_t>(height);
+    }
+    // Where pixel (x, y) is kept; the next row of its column is kStripWidth further.
+    std::size_t Index(int x, int y) const {
+        return (static_cast<std::size_t>(x / kStripWidth) * static_cast<std::size_t>(height) +
+                static_cast<std::size_t>(y)) * kStripWidth +
+               static_cast<std::size_t>(x % kStripWidth);
+    }
 };
 
 namespace driver {
@@ -48,8 +67,12 @@ void Hide(NativeWindow* window);
 
 // The rectangle `changed` of the surface has new pixels: show them.
 void Present(NativeWindow* window, const Surface& surface, const RECT& changed);
+// The same when they are all of one colour (an erased background): shown
+// without converting each pixel.
+void PresentFill(NativeWindow* window, const Surface& surface, const RECT& changed, COLORREF color);
 
-// Makes sure everything presented so far reaches the screen.
+// Sends everything presented so far to the screen, and waits until the
+// display no longer reads from the pixels it was given.
 void Flush();
 
 // Hands pending native events to the core's input calls. With `wait`, blocks

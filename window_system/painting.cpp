@@ -30,8 +30,8 @@ void Fit(ContextRecord& context, const WindowRecord& window) {
     context.boxWidth = static_cast<unsigned>(box.right - box.left);
     context.boxHeight = static_cast<unsigned>(box.bottom - box.top);
     context.singleRect = context.clip.size() == 1;
-    context.pixels = window.surface.pixels;
-    context.stride = static_cast<std::size_t>(window.surface.width);
+    context.surface = window.surface;
+    if (pixelPath.hdc == context.handle) DisarmPixelPath();
 
     // What was drawn but not yet presented, as far as it is still there.
     if (context.dirtyRight >= context.dirtyLeft) {
@@ -46,6 +46,7 @@ void Fit(ContextRecord& context, const WindowRecord& window) {
 
 void Forget(std::vector<std::unique_ptr<ContextRecord>>::iterator position) {
     if (hot.cachedContext == position->get()) hot = HotPath{hot.tracing, nullptr, nullptr};
+    if (pixelPath.hdc == (*position)->handle) DisarmPixelPath();
     Core().contexts.erase(position);
 }
 
@@ -92,6 +93,7 @@ void DropContexts(HWND hwnd) {
     for (auto it = contexts.begin(); it != contexts.end();) {
         if ((*it)->hwnd == hwnd) {
             if (hot.cachedContext == it->get()) hot = HotPath{hot.tracing, nullptr, nullptr};
+            if (pixelPath.hdc == (*it)->handle) DisarmPixelPath();
             it = contexts.erase(it);
         } else {
             ++it;
@@ -100,13 +102,21 @@ void DropContexts(HWND hwnd) {
 }
 
 void PresentChanges(ContextRecord& context) {
+    // What SetPixel stores from here on must count as changed again.
+    if (pixelPath.hdc == context.handle) DisarmPixelPath();
     if (context.dirtyRight < context.dirtyLeft) return;
     const RECT changed{context.dirtyLeft, context.dirtyTop, context.dirtyRight + 1, context.dirtyBottom + 1};
+    const bool fill = context.dirtyIsFill;
     context.dirtyLeft = context.dirtyTop = INT_MAX;
     context.dirtyRight = context.dirtyBottom = -1;
+    context.dirtyIsFill = false;
     const WindowRecord* window = WindowOf(context.hwnd);
     if (window == nullptr || window->native == nullptr || !Reachable(*window)) return;
-    driver::Present(window->native, window->surface, changed);
+    if (fill) {
+        driver::PresentFill(window->native, window->surface, changed, context.fillPixel);
+    } else {
+        driver::Present(window->native, window->surface, changed);
+    }
 }
 
 bool NeedsPaint(const WindowRecord& window) {

@@ -218,7 +218,7 @@ BOOL EndPaint(HWND hwnd, const PAINTSTRUCT* ps);
 
 // Drawing through a context, clipped to its region. The default state draws
 // black text on an opaque white background, aligned at its top-left corner.
-COLORREF SetPixel(HDC hdc, int x, int y, COLORREF color);  // CLR_INVALID outside the clip
+// SetPixel is inline, in pixel_path.h.
 BOOL TextOutA(HDC hdc, int x, int y, const char* text, int length);
 int FillRect(HDC hdc, const RECT* rect, HBRUSH brush);
 COLORREF GetSysColor(int index);
@@ -238,3 +238,5 @@ LRESULT DispatchMessageA(const MSG* msg);
 DWORD GetMessageTime();
 
 }  // namespace ws
+
+#include "pixel_path.h"

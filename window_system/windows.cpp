@@ -58,21 +58,17 @@ bool SetClientSize(WindowRecord& window, int width, int height) {
 
     std::vector<std::uint32_t> pixels;
     try {
-        pixels.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(height),
-                      ToSurfacePixel(background));
+        pixels.assign(Surface::Size(width, height), ToSurfacePixel(background));
     } catch (...) {
         // Whatever the allocation raised: the old surface stays, and what is
         // drawn is kept to the part of the client area that it covers.
         return false;
     }
-    const int keepWidth = std::min(width, window.surface.width);
-    const int keepHeight = std::min(height, window.surface.height);
-    for (int y = 0; y < keepHeight; ++y) {
-        std::copy_n(window.pixels.begin() + static_cast<std::ptrdiff_t>(y) * window.surface.width, keepWidth,
-                    pixels.begin() + static_cast<std::ptrdiff_t>(y) * width);
-    }
+    Surface surface{width, height, pixels.empty() ? nullptr : pixels.data()};
+    CopySurface(window.surface, surface, std::min(width, window.surface.width),
+                std::min(height, window.surface.height));
     window.pixels.swap(pixels);
-    window.surface = Surface{width, height, window.pixels.empty() ? nullptr : window.pixels.data()};
+    window.surface = surface;
     RefitContexts(window);
     return true;
 }

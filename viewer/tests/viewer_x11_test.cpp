@@ -15,7 +15,6 @@
 #include <string>
 
 #include "screen_picture.h"
-#include "text.h"
 #include "x11_session.h"
 
 namespace {
@@ -23,30 +22,10 @@ namespace {
 using namespace std::chrono_literals;
 using test_support::Process;
 using test_support::XScreen;
+using expected::kHelpTexts;
+using expected::ScreenFor;
 
 constexpr const char* kCaption = "Mandelbrot Tolvex";
-
-const char* const kHelpTexts[] = {"To zoom in, double-click left mouse button",
-                                  "on the place that you want to magnify.",
-                                  "To zoom out, double-click right mouse button."};
-
-// Pixels of the 720 x 540 grid as a person would see them: the picture, and
-// while the help is shown, the three lines drawn over it.
-std::vector<std::uint32_t> ScreenFor(const coord& view, bool help) {
-    std::vector<std::uint32_t> screen = expected::ScreenGrid(view);
-    if (help) {
-        for (int n = 0; n < 3; ++n) {
-            const ws::text::LineBitmap text = ws::text::RenderLine(kHelpTexts[n]);
-            for (int y = 0; y < text.height; ++y) {
-                for (int x = 0; x < text.width && x < kGridWidth; ++x) {
-                    const std::uint32_t level = 255u - text.coverage[static_cast<std::size_t>(y) * text.width + x];
-                    screen[static_cast<std::size_t>(n * 20 + y) * kGridWidth + x] = level * 0x010101u;
-                }
-            }
-        }
-    }
-    return screen;
-}
 
 class ViewerOnX11 : public ::testing::Test {
 protected:

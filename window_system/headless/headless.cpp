@@ -11,6 +11,7 @@
 #include <utility>
 
 #include "core_control.h"
+#include "pixel_format.h"
 
 namespace ws::driver {
 
@@ -287,7 +288,11 @@ void Hide(NativeWindow* window) {
     window->onScreen = false;
 }
 
-void Present(NativeWindow* window, const Surface& surface, const RECT& changed) {
+namespace {
+
+// The screen's copy of a window, at the surface's size, and the part of
+// `changed` on it; false when that is empty.
+bool ShownArea(NativeWindow* window, const Surface& surface, const RECT& changed, RECT* area) {
     headless::Log(DriverCall::Kind::Present, window->hwnd, 0, changed);
     if (window->shownWidth != surface.width || window->shownHeight != surface.height) {
         // The screen keeps what it showed where the old and new sizes overlap.
@@ -302,14 +307,37 @@ void Present(NativeWindow* window, const Surface& surface, const RECT& changed) 
         window->shownWidth = surface.width;
         window->shownHeight = surface.height;
     }
-    const int left = std::max(0, changed.left);
-    const int top = std::max(0, changed.top);
-    const int right = std::min(surface.width, changed.right);
-    const int bottom = std::min(surface.height, changed.bottom);
-    for (int y = top; y < bottom; ++y) {
-        const std::size_t at = static_cast<std::size_t>(y) * surface.width + left;
-        std::copy_n(surface.pixels + at, right - left, window->shown.data() + at);
-    }
+    *area = RECT{std::max(0, changed.left), std::max(0, changed.top), std::min(surface.width, changed.right),
+                 std::min(surface.height, changed.bottom)};
+    return area->left < area->right && area->top < area->bottom;
+}
+
+// Converted as a 24-bit true-colour display's image would be.
+const PixelConverter& Converter() {
+    static const PixelConverter converter;
+    return converter;
+}
+
+}  // namespace
+
+void Present(NativeWindow* window, const Surface& surface, const RECT& changed) {
+    RECT area{};
+    if (!ShownArea(window, surface, changed, &area)) return;
+    const std::size_t bytesPerLine = static_cast<std::size_t>(surface.width) * 4;
+    Converter().Convert(surface, area,
+                        reinterpret_cast<std::uint8_t*>(window->shown.data()) + area.top * bytesPerLine +
+                            static_cast<std::size_t>(area.left) * 4,
+                        bytesPerLine);
+}
+
+void PresentFill(NativeWindow* window, const Surface& surface, const RECT& changed, COLORREF color) {
+    RECT area{};
+    if (!ShownArea(window, surface, changed, &area)) return;
+    const std::size_t bytesPerLine = static_cast<std::size_t>(surface.width) * 4;
+    Converter().Fill(color, area.right - area.left, area.bottom - area.top,
+                     reinterpret_cast<std::uint8_t*>(window->shown.data()) + area.top * bytesPerLine +
+                         static_cast<std::size_t>(area.left) * 4,
+                     bytesPerLine);
 }
 
 void Flush() { headless::Log(DriverCall::Kind::Flush, nullptr); }

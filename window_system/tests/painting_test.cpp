@@ -343,6 +343,36 @@ TEST_F(Painting, TheTraceRecordsPixelsAndTextsInOrderOnlyWhenEnabled) {
     EXPECT_TRUE(trace::Calls().empty());
 }
 
+TEST_F(Painting, PixelsOfTwoContextsDrawnInTurnEachReachTheirOwnWindow) {
+    // Column after column in both, and in each a rectangle of its own.
+    const HWND left = MakeShown(kRedraw, 40, 30);
+    const HWND right = MakeShown(kRedraw, 40, 30);
+    const RECT leftPart{0, 0, 20, 30};
+    const RECT rightPart{10, 5, 40, 25};
+    InvalidateRect(left, &leftPart, FALSE);
+    InvalidateRect(right, &rightPart, FALSE);
+    PAINTSTRUCT leftPs{};
+    PAINTSTRUCT rightPs{};
+    const HDC a = BeginPaint(left, &leftPs);
+    const HDC b = BeginPaint(right, &rightPs);
+    for (int x = 0; x < 40; ++x) {
+        for (int y = 0; y < 30; ++y) {
+            SetPixel(a, x, y, kRed);
+            SetPixel(b, x, y, RGB(x, y, 1));
+        }
+    }
+    EndPaint(right, &rightPs);
+    EndPaint(left, &leftPs);
+    for (int y = 0; y < 30; ++y) {
+        for (int x = 0; x < 40; ++x) {
+            const bool inLeft = x < 20;
+            const bool inRight = x >= 10 && y >= 5 && y < 25;
+            ASSERT_EQ(headless::ShownPixel(left, x, y), inLeft ? kRed : kWhite) << x << "," << y;
+            ASSERT_EQ(headless::ShownPixel(right, x, y), inRight ? RGB(x, y, 1) : kWhite) << x << "," << y;
+        }
+    }
+}
+
 TEST_F(Painting, AContextEndsWithItsPaint) {
     const HWND hwnd = MakeShown(kRedraw, 50, 50);
     InvalidateRect(hwnd, nullptr, FALSE);

@@ -3,6 +3,7 @@
 // window with a 2-pixel sunken edge drawn here, around a child window that is
 // the client area; client coordinates are the child's.
 #include "driver.h"
+#include "pixel_format.h"
 
 // Xlib names event types ButtonPress, ButtonRelease and Expose as macros, so
 // the core's input calls of those names are reached through these, declared
@@ -31,12 +32,14 @@ void InputExpose(ws::HWND hwnd, const ws::RECT& area) { ws::input::Expose(hwnd, 
 #include <unistd.h>
 
 #include <algorithm>
+#include <bit>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cctype>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace ws::driver {
@@ -57,6 +60,8 @@ struct NativeWindow {
     // A shared-memory image of the client area, when the server offers MIT-SHM.
     XShmSegmentInfo shm{};
     XImage* shmImage = nullptr;
+    // Without it, pixels go to the server a band of rows at a time through here.
+    std::vector<std::uint8_t> band;
 };
 
 namespace {
@@ -69,6 +74,9 @@ constexpr unsigned long kEdgeHighlight = 0xFFFFFF;
 constexpr unsigned long kEdgeLight = 0xE3E3E3;
 constexpr unsigned long kWindowColour = 0xFFFFFF;
 
+// A band of rows sent with XPutImage holds at most this many bytes.
+constexpr std::size_t kBandBytes = 256 * 1024;
+
 // Room a window manager's frame takes around a client area, for choosing the
 // default size.
 constexpr int kFrameAllowanceX = 16;
@@ -80,7 +88,12 @@ constexpr auto kShowWait = std::chrono::milliseconds(2000);
 struct Connection {
     Display* display = nullptr;
     int screen = 0;
-    Visual* visual = nullptr;
+    Visual* visual = nullptr;  // of every window: a TrueColor one
+    int depth = 0;
+    Colormap colormap = 0;
+    // A shared image was sent that the server may still be reading.
+    bool sharedImageInFlight = false;
+    PixelConverter converter;  // into the visual's image format
     bool shmUsable = false;
     Atom wmProtocols = 0;
     Atom wmDeleteWindow = 0;
@@ -156,6 +169,68 @@ void InstallTerminateHandler() {
 
 Atom Intern(const char* name) { return XInternAtom(g_x.display, name, False); }
 
+// A colour given as 0xRRGGBB, as a pixel of the visual.
+unsigned long VisualPixel(unsigned long rgb) {
+    return FormatPixel(g_x.converter.format(), RGB(static_cast<int>(rgb >> 16), static_cast<int>(rgb >> 8),
+                                                   static_cast<int>(rgb)));
+}
+
+// The visual that windows are made with: the default one when it is
+// TrueColor, or else the TrueColor visual with the most colour bits, one
+// without bits to spare (an alpha channel) first. False when there is none.
+bool ChooseVisual() {
+    Display* d = g_x.display;
+    g_x.visual = DefaultVisual(d, g_x.screen);
+    g_x.depth = DefaultDepth(d, g_x.screen);
+    g_x.colormap = DefaultColormap(d, g_x.screen);
+    if (g_x.visual->c_class == TrueColor) {
+        return true;
+    }
+    XVisualInfo wanted{};
+    wanted.screen = g_x.screen;
+    wanted.c_class = TrueColor;
+    int count = 0;
+    XVisualInfo* found = XGetVisualInfo(d, VisualScreenMask | VisualClassMask, &wanted, &count);
+    const XVisualInfo* best = nullptr;
+    auto rank = [](const XVisualInfo& v) {
+        const int bits = std::popcount(v.red_mask | v.green_mask | v.blue_mask);
+        return std::pair{bits == v.depth, bits};
+    };
+    for (int i = 0; i < count; ++i) {
+        if (best == nullptr || rank(found[i]) > rank(*best)) {
+            best = &found[i];
+        }
+    }
+    if (best != nullptr) {
+        g_x.visual = best->visual;
+        g_x.depth = best->depth;
+        g_x.colormap = XCreateColormap(d, RootWindow(d, g_x.screen), g_x.visual, AllocNone);
+    }
+    if (found != nullptr) {
+        XFree(found);
+    }
+    return best != nullptr;
+}
+
+// The visual's pixel format in images: its masks, the server's bits per
+// pixel at its depth and the server's byte order.
+PixelFormat VisualFormat() {
+    PixelFormat format;
+    format.redMask = static_cast<std::uint32_t>(g_x.visual->red_mask);
+    format.greenMask = static_cast<std::uint32_t>(g_x.visual->green_mask);
+    format.blueMask = static_cast<std::uint32_t>(g_x.visual->blue_mask);
+    format.bitsPerPixel = g_x.depth > 16 ? 32 : g_x.depth > 8 ? 16 : 8;
+    int count = 0;
+    if (XPixmapFormatValues* formats = XListPixmapFormats(g_x.display, &count)) {
+        for (int i = 0; i < count; ++i) {
+            if (formats[i].depth == g_x.depth) format.bitsPerPixel = formats[i].bits_per_pixel;
+        }
+        XFree(formats);
+    }
+    format.msbFirst = ImageByteOrder(g_x.display) == MSBFirst;
+    return format;
+}
+
 bool ProbeSharedMemory() {
     if (!XShmQueryExtension(g_x.display)) {
         return false;
@@ -163,7 +238,7 @@ bool ProbeSharedMemory() {
     // Attaching fails on a server that cannot see our memory (a remote
     // display); find out once with a tiny segment.
     XShmSegmentInfo info{};
-    XImage* image = XShmCreateImage(g_x.display, g_x.visual, 24, ZPixmap, nullptr, &info, 1, 1);
+    XImage* image = XShmCreateImage(g_x.display, g_x.visual, static_cast<unsigned>(g_x.depth), ZPixmap, nullptr, &info, 1, 1);
     if (image == nullptr) {
         return false;
     }
@@ -238,7 +313,7 @@ XImage* SharedImageFor(NativeWindow* native, const Surface& surface) {
     ReleaseSharedImage(native);
     XShmSegmentInfo& info = native->shm;
     info = {};
-    XImage* image = XShmCreateImage(g_x.display, g_x.visual, 24, ZPixmap, nullptr, &info,
+    XImage* image = XShmCreateImage(g_x.display, g_x.visual, static_cast<unsigned>(g_x.depth), ZPixmap, nullptr, &info,
                                     static_cast<unsigned>(surface.width), static_cast<unsigned>(surface.height));
     if (image == nullptr) {
         return nullptr;
@@ -269,7 +344,7 @@ void DrawEdge(NativeWindow* native) {
     const int w = native->frameWidth;
     const int h = native->frameHeight;
     auto line = [&](unsigned long colour, int x1, int y1, int x2, int y2) {
-        XSetForeground(d, native->gc, colour);
+        XSetForeground(d, native->gc, VisualPixel(colour));
         XDrawLine(d, native->frame, native->gc, x1, y1, x2, y2);
     };
     line(kEdgeShadow, 0, 0, w - 1, 0);
@@ -468,16 +543,16 @@ bool Open(std::string* error) {
         return false;
     }
     g_x.screen = DefaultScreen(g_x.display);
-    g_x.visual = DefaultVisual(g_x.display, g_x.screen);
-    if (DefaultDepth(g_x.display, g_x.screen) != 24 || g_x.visual->red_mask != 0xFF0000 ||
-        g_x.visual->green_mask != 0x00FF00 || g_x.visual->blue_mask != 0x0000FF) {
+    if (!ChooseVisual()) {
         if (error != nullptr) {
-            *error = "the X display \"" + g_x.displayName + "\" has no 24-bit true-colour default visual";
+            *error = "the X display \"" + g_x.displayName +
+                     "\" has no true-colour (TrueColor) visual, which the pictures need";
         }
         XCloseDisplay(g_x.display);
         g_x.display = nullptr;
         return false;
     }
+    g_x.converter = PixelConverter(VisualFormat());
     g_x.wmProtocols = Intern("WM_PROTOCOLS");
     g_x.wmDeleteWindow = Intern("WM_DELETE_WINDOW");
     g_x.wmState = Intern("WM_STATE");
@@ -526,12 +601,14 @@ NativeWindow* CreateTopLevel(HWND hwnd, const CreateRequest& request, int* clien
     const int y = placed ? request.y : 0;
 
     XSetWindowAttributes attributes{};
-    attributes.background_pixel = kWindowColour;
+    attributes.background_pixel = VisualPixel(kWindowColour);
     attributes.cursor = g_x.arrow;
     attributes.event_mask = StructureNotifyMask | ExposureMask | PropertyChangeMask;
+    attributes.colormap = g_x.colormap;  // with the border, needed when the visual is not the root's
+    attributes.border_pixel = 0;
     native->frame = XCreateWindow(d, RootWindow(d, g_x.screen), x, y, static_cast<unsigned>(native->frameWidth),
-                                  static_cast<unsigned>(native->frameHeight), 0, CopyFromParent, InputOutput,
-                                  CopyFromParent, CWBackPixel | CWCursor | CWEventMask, &attributes);
+                                  static_cast<unsigned>(native->frameHeight), 0, g_x.depth, InputOutput, g_x.visual,
+                                  CWBackPixel | CWCursor | CWEventMask | CWColormap | CWBorderPixel, &attributes);
     // The client area is only ever painted by the core: no background of the
     // server's, and its pixels kept in place when the size changes, so that a
     // resize is painted once, by the core, with no clearing by the server
@@ -643,38 +720,72 @@ void Present(NativeWindow* native, const Surface& surface, const RECT& changed) 
     }
     const unsigned w = static_cast<unsigned>(right - left);
     const unsigned h = static_cast<unsigned>(bottom - top);
+    const int bytesPerPixel = g_x.converter.BytesPerPixel();
     if (XImage* shared = SharedImageFor(native, surface)) {
-        for (int row = top; row < bottom; ++row) {
-            std::memcpy(shared->data + static_cast<size_t>(row) * shared->bytes_per_line + left * 4,
-                        surface.pixels + static_cast<size_t>(row) * surface.width + left, w * 4);
-        }
+        const std::size_t bytesPerLine = static_cast<std::size_t>(shared->bytes_per_line);
+        g_x.converter.Convert(surface, RECT{left, top, right, bottom},
+                              reinterpret_cast<std::uint8_t*>(shared->data) + top * bytesPerLine +
+                                  static_cast<std::size_t>(left) * bytesPerPixel,
+                              bytesPerLine, true);
         XShmPutImage(g_x.display, native->client, native->gc, shared, left, top, left, top, w, h, False);
+        g_x.sharedImageInFlight = true;
     } else {
-        // The surface's layout is the visual's, so the image can point at it.
+        // Rows padded to 32 bits, as the server takes them.
+        const std::size_t bytesPerLine = (static_cast<std::size_t>(w) * bytesPerPixel + 3) / 4 * 4;
+        const int bandRows = static_cast<int>(std::clamp<std::size_t>(kBandBytes / bytesPerLine, 1, h));
+        native->band.resize(bytesPerLine * static_cast<std::size_t>(bandRows));
+        const PixelFormat& format = g_x.converter.format();
         XImage image{};
-        image.width = surface.width;
-        image.height = surface.height;
+        image.width = static_cast<int>(w);
         image.format = ZPixmap;
-        image.data = reinterpret_cast<char*>(surface.pixels);
-        image.byte_order = LSBFirst;
+        image.data = reinterpret_cast<char*>(native->band.data());
+        image.byte_order = format.msbFirst ? MSBFirst : LSBFirst;
         image.bitmap_unit = 32;
-        image.bitmap_bit_order = LSBFirst;
+        image.bitmap_bit_order = image.byte_order;
         image.bitmap_pad = 32;
-        image.depth = 24;
-        image.bytes_per_line = surface.width * 4;
-        image.bits_per_pixel = 32;
-        image.red_mask = 0xFF0000;
-        image.green_mask = 0x00FF00;
-        image.blue_mask = 0x0000FF;
-        XInitImage(&image);
-        XPutImage(g_x.display, native->client, native->gc, &image, left, top, left, top, w, h);
+        image.depth = g_x.depth;
+        image.bytes_per_line = static_cast<int>(bytesPerLine);
+        image.bits_per_pixel = format.bitsPerPixel;
+        image.red_mask = format.redMask;
+        image.green_mask = format.greenMask;
+        image.blue_mask = format.blueMask;
+        for (int row = top; row < bottom; row += bandRows) {
+            const int rows = std::min(bandRows, bottom - row);
+            image.height = rows;
+            XInitImage(&image);
+            g_x.converter.Convert(surface, RECT{left, row, right, row + rows}, native->band.data(), bytesPerLine);
+            XPutImage(g_x.display, native->client, native->gc, &image, 0, 0, left, row, w,
+                      static_cast<unsigned>(rows));
+        }
     }
     XFlush(g_x.display);
 }
 
+void PresentFill(NativeWindow* native, const Surface& surface, const RECT& changed, COLORREF color) {
+    const int left = std::max(0, changed.left);
+    const int top = std::max(0, changed.top);
+    const int right = std::min(surface.width, changed.right);
+    const int bottom = std::min(surface.height, changed.bottom);
+    if (left >= right || top >= bottom) {
+        return;
+    }
+    XSetForeground(g_x.display, native->gc, FormatPixel(g_x.converter.format(), color));
+    XFillRectangle(g_x.display, native->client, native->gc, left, top, static_cast<unsigned>(right - left),
+                   static_cast<unsigned>(bottom - top));
+    XFlush(g_x.display);
+}
+
+// A fill or an XPutImage is in the server's hands once sent; a shared image
+// must not be written again until the server has read it, hence the wait.
 void Flush() {
-    if (g_x.display != nullptr) {
+    if (g_x.display == nullptr) {
+        return;
+    }
+    if (g_x.sharedImageInFlight) {
         XSync(g_x.display, False);
+        g_x.sharedImageInFlight = false;
+    } else {
+        XFlush(g_x.display);
     }
 }
 
