@@ -419,7 +419,7 @@ TEST_F(Viewer, AZoomWithNoMemoryForARegionPieceStillHappensCompletely) {
 TEST_F(Viewer, AResizeWithNoMemoryForItsSurfaceKeepsTheOldOneAndTheProgramGoesOn) {
     Start();
     headless::RunUntilIdle();
-    constexpr std::size_t kSurfaceBytes = 1100u * 800u * 4u;
+    const std::size_t kSurfaceBytes = ws::Surface::Size(1100, 800) * 4;
     headless::Resize(hwnd_, 1100, 800);
     const Translation t = TranslateRefusing(kSurfaceBytes, kSurfaceBytes);
     EXPECT_FALSE(t.escaped);

@@ -136,7 +136,8 @@ TEST_F(Memory, AResizeWithoutMemoryForItsSurfaceKeepsTheOldOneUntilTheNextResize
     headless::Resize(hwnd, 300, 200);
     ::testing::internal::CaptureStderr();
     {
-        FailingAllocations fail(300 * 200 * 4, 0, 300 * 200 * 4);
+        const std::size_t surfaceBytes = Surface::Size(300, 200) * 4;
+        FailingAllocations fail(surfaceBytes, 0, surfaceBytes);
         headless::RunUntilIdle();
         EXPECT_EQ(fail.refused(), 1);
     }
@@ -163,7 +164,8 @@ TEST_F(Memory, AResizeWithoutMemoryForItsSurfaceKeepsTheOldOneUntilTheNextResize
 TEST_F(Memory, AWindowWithoutMemoryForItsFirstSurfaceIsNotMade) {
     HWND hwnd = nullptr;
     {
-        FailingAllocations fail(120 * 90 * 4, 0, 120 * 90 * 4);
+        const std::size_t surfaceBytes = Surface::Size(120, 90) * 4;
+        FailingAllocations fail(surfaceBytes, 0, surfaceBytes);
         hwnd = CreateWindowExA(0, kRedraw, "test", WS_OVERLAPPEDWINDOW, 0, 0, 120 + headless::kFrameWidth,
                                90 + headless::kFrameHeight, nullptr, nullptr, nullptr, nullptr);
     }
