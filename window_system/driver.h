@@ -71,8 +71,8 @@ void Present(NativeWindow* window, const Surface& surface, const RECT& changed);
 // without converting each pixel.
 void PresentFill(NativeWindow* window, const Surface& surface, const RECT& changed, COLORREF color);
 
-// Sends everything presented so far to the screen, and waits until the
-// display no longer reads from the pixels it was given.
+// Makes sure everything presented so far reaches the screen; a fill alone
+// may be left on its way.
 void Flush();
 
 // Hands pending native events to the core's input calls. With `wait`, blocks

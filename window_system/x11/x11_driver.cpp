@@ -91,8 +91,8 @@ struct Connection {
     Visual* visual = nullptr;  // of every window: a TrueColor one
     int depth = 0;
     Colormap colormap = 0;
-    // A shared image was sent that the server may still be reading.
-    bool sharedImageInFlight = false;
+    // Pixels were sent that the server may not have shown yet.
+    bool pixelsInFlight = false;
     PixelConverter converter;  // into the visual's image format
     bool shmUsable = false;
     Atom wmProtocols = 0;
@@ -728,7 +728,7 @@ void Present(NativeWindow* native, const Surface& surface, const RECT& changed) 
                                   static_cast<std::size_t>(left) * bytesPerPixel,
                               bytesPerLine, true);
         XShmPutImage(g_x.display, native->client, native->gc, shared, left, top, left, top, w, h, False);
-        g_x.sharedImageInFlight = true;
+
     } else {
         // Rows padded to 32 bits, as the server takes them.
         const std::size_t bytesPerLine = (static_cast<std::size_t>(w) * bytesPerPixel + 3) / 4 * 4;
@@ -758,6 +758,7 @@ void Present(NativeWindow* native, const Surface& surface, const RECT& changed) 
                       static_cast<unsigned>(rows));
         }
     }
+    g_x.pixelsInFlight = true;
     XFlush(g_x.display);
 }
 
@@ -775,15 +776,16 @@ void PresentFill(NativeWindow* native, const Surface& surface, const RECT& chang
     XFlush(g_x.display);
 }
 
-// A fill or an XPutImage is in the server's hands once sent; a shared image
-// must not be written again until the server has read it, hence the wait.
+// Waits for the server once pixels were sent: they are then on the screen,
+// and a shared image may be written again. A fill alone (an erased
+// background, before the paint's own pixels) is only sent, not waited for.
 void Flush() {
     if (g_x.display == nullptr) {
         return;
     }
-    if (g_x.sharedImageInFlight) {
+    if (g_x.pixelsInFlight) {
         XSync(g_x.display, False);
-        g_x.sharedImageInFlight = false;
+        g_x.pixelsInFlight = false;
     } else {
         XFlush(g_x.display);
     }
