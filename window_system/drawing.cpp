@@ -15,8 +15,8 @@ namespace {
 
 // A clock read every this many drawn pixels keeps its cost out of the
 // per-pixel path; presents then come at most every kProgressInterval. The
-// pixels of an armed area count as drawn when it is armed, so that a paint
-// column after column looks at the clock about once per strip.
+// pixels of an armed column count as drawn when it is armed, so that a paint
+// column after column looks at the clock every few columns.
 constexpr unsigned kDrawsPerClockCheck = 4096;
 constexpr std::uint64_t kProgressIntervalMs = 20;
 
@@ -56,8 +56,8 @@ void WarnNoFontOnce(const std::string& problem) {
                  problem.empty() ? "no font" : problem.c_str());
 }
 
-// The clip's rectangle that holds (x, y), within the pixel's strip, becomes
-// the area that SetPixel writes directly; all of it counts as changed.
+// The rows of column x that the clip's rectangle holding (x, y) covers become
+// what SetPixel writes directly; all of them count as changed.
 void ArmPixelPath(ContextRecord& context, int x, int y) {
     const RECT* rect = &context.box;
     if (!context.singleRect) {
@@ -66,7 +66,7 @@ void ArmPixelPath(ContextRecord& context, int x, int y) {
         });
     }
     const RECT area{x, rect->top, x + 1, rect->bottom};
-    // A present along the way ends an armed area, so the clock comes first.
+    // A present along the way disarms, so the clock comes first.
     CountDraws(context, static_cast<unsigned>((area.right - area.left) * (area.bottom - area.top)));
     context.MarkChanged(area);
     pixelPath = PixelPath{context.handle, Place(x, area.top), static_cast<std::uint64_t>(area.bottom - area.top),
@@ -117,6 +117,8 @@ int FillRect(HDC hdc, const RECT* rect, HBRUSH brush) {
     COLORREF color = 0;
     if (context == nullptr || rect == nullptr || !core::BrushColor(brush, &color)) return 0;
     const std::uint32_t pixel = core::ToSurfacePixel(color);
+    // Pixels stored after the fill must not pass for the fill's colour.
+    if (core::pixelPath.hdc == hdc) core::DisarmPixelPath();
     unsigned draws = 0;
     for (const RECT& clip : context->clip) {
         const RECT part = core::Intersection(*rect, clip);

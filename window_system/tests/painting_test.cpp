@@ -290,6 +290,22 @@ TEST_F(Painting, TextIsClippedToTheRegion) {
     EXPECT_NE(headless::SurfacePixel(hwnd, 0, 0), kRed);
 }
 
+TEST_F(Painting, PixelsSetAfterAFillAreShownOverIt) {
+    // The second pixel in the column of the first, drawn before the fill.
+    const HWND hwnd = MakeShown(kRedraw, 50, 50);
+    InvalidateRect(hwnd, nullptr, FALSE);
+    PaintBy([](HDC hdc) {
+        SetPixel(hdc, 5, 5, kRed);
+        const RECT all{0, 0, 50, 50};
+        FillRect(hdc, &all, COLOR_WINDOWTEXT + 1);
+        SetPixel(hdc, 5, 6, kBlue);
+    });
+    headless::RunUntilIdle();
+    EXPECT_EQ(headless::ShownPixel(hwnd, 5, 5), RGB(0, 0, 0));
+    EXPECT_EQ(headless::ShownPixel(hwnd, 5, 6), kBlue);
+    ASSERT_NO_FATAL_FAILURE(ExpectScreenShowsSurface(hwnd));
+}
+
 TEST_F(Painting, FillRectFillsWithinTheClipAndRefusesUnknownBrushes) {
     const HWND hwnd = MakeShown(kRedraw, 50, 50);
     Fill(hwnd, kRed);
