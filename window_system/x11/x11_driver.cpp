@@ -440,6 +440,16 @@ void Translate(const XEvent& event) {
                 ReportIconic(native);
             }
             break;
+        case ReparentNotify:
+            // Back on the root, the window is managed by no one: a window
+            // manager that ends maps the windows it had minimised, and the
+            // WM_STATE it leaves on them no longer says anything.
+            if (event.xreparent.window == native->frame &&
+                event.xreparent.parent == RootWindow(g_x.display, g_x.screen)) {
+                native->wmIconic = false;
+                ReportIconic(native);
+            }
+            break;
         case DestroyNotify:
             if (event.xdestroywindow.window == native->frame) {
                 native->gone = true;
