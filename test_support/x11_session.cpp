@@ -135,6 +135,17 @@ int Shell(const std::string& command) {
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
+PrivateXServer::PrivateXServer(const std::string& screen, const std::string& options)
+    : server_("/bin/sh",
+              {"-c", "exec Xvfb -displayfd 1 -screen 0 " + screen + (options.empty() ? "" : " " + options) +
+                         " -nolisten tcp 2>/dev/null"},
+              Process::Options{{}, true}) {
+    const std::optional<std::string> number = server_.NextLine(std::chrono::seconds(10));
+    if (number && !number->empty()) {
+        name_ = ":" + *number;
+    }
+}
+
 namespace {
 
 // Windows come and go while a test looks at them (a window manager's frames,
@@ -152,7 +163,9 @@ int IgnoreVanishedWindows(Display* display, XErrorEvent* error) {
 
 XScreen::XScreen() : display_(XOpenDisplay(nullptr)) { XSetErrorHandler(IgnoreVanishedWindows); }
 
-XScreen::XScreen(const std::string& displayName) : display_(XOpenDisplay(displayName.c_str())) {}
+XScreen::XScreen(const std::string& displayName) : display_(XOpenDisplay(displayName.c_str())) {
+    XSetErrorHandler(IgnoreVanishedWindows);
+}
 
 XScreen::~XScreen() {
     if (display_ != nullptr) {
@@ -322,6 +335,13 @@ bool XScreen::Geometry(Window window, int* rootX, int* rootY, int* width, int* h
     *width = attributes.width;
     *height = attributes.height;
     return true;
+}
+
+bool XScreen::ClientOrigin(Window window, int* rootX, int* rootY) {
+    const std::optional<Window> client = FirstChild(window);
+    int width = 0;
+    int height = 0;
+    return client && Geometry(*client, rootX, rootY, &width, &height);
 }
 
 std::vector<std::uint32_t> XScreen::Grab(int x, int y, int width, int height) {

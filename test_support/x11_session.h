@@ -54,6 +54,23 @@ private:
 // Runs a shell command; its exit status.
 int Shell(const std::string& command);
 
+// An Xvfb of the test's own, on a display number it picks itself, with one
+// screen of `screen` ("WxHxD") and any further options; ended with the object.
+class PrivateXServer {
+public:
+    explicit PrivateXServer(const std::string& screen = "1024x768x24", const std::string& options = "");
+
+    // False when the server did not say its display number in time.
+    bool ok() const { return !name_.empty(); }
+    // ":N"
+    const std::string& name() const { return name_; }
+    Process& process() { return server_; }
+
+private:
+    Process server_;
+    std::string name_;
+};
+
 // A connection of the test's own to the X server.
 class XScreen {
 public:
@@ -75,6 +92,8 @@ public:
     // The first child of a window (a client area), and its origin and size on the root.
     std::optional<Window> FirstChild(Window window);
     bool Geometry(Window window, int* rootX, int* rootY, int* width, int* height);
+    // Where the client area (the first child) of a program's window is on the root.
+    bool ClientOrigin(Window window, int* rootX, int* rootY);
     std::string Property(Window window, const char* name);
     // A property of 32-bit items (CARDINAL, WM_STATE, ...); empty when unset.
     std::vector<long> Numbers(Window window, const char* name);

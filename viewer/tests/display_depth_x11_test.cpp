@@ -19,6 +19,7 @@
 namespace {
 
 using namespace std::chrono_literals;
+using test_support::PrivateXServer;
 using test_support::Process;
 using test_support::XScreen;
 
@@ -57,13 +58,9 @@ class ViewerOnDisplay : public ::testing::TestWithParam<Server> {};
 
 TEST_P(ViewerOnDisplay, ShowsTheStartPictureAtTheNearestColoursOfTheVisual) {
     const Server display = GetParam();
-    Process server("/bin/sh",
-                   {"-c", "exec Xvfb -displayfd 1 -screen 0 1024x768x" + std::to_string(display.depth) +
-                              (display.colourMapDefault ? " -cc 3" : "") + " -nolisten tcp 2>/dev/null"},
-                   Process::Options{{}, true});
-    const std::optional<std::string> number = server.NextLine(10s);
-    ASSERT_TRUE(number && !number->empty()) << "Xvfb did not start at depth " << display.depth;
-    const std::string name = ":" + *number;
+    PrivateXServer server("1024x768x" + std::to_string(display.depth), display.colourMapDefault ? "-cc 3" : "");
+    ASSERT_TRUE(server.ok()) << "Xvfb did not start at depth " << display.depth;
+    const std::string& name = server.name();
     XScreen screen(name);
     ASSERT_TRUE(screen.ok());
     ASSERT_EQ(DefaultDepth(screen.display(), DefaultScreen(screen.display())), display.depth);
@@ -73,13 +70,11 @@ TEST_P(ViewerOnDisplay, ShowsTheStartPictureAtTheNearestColoursOfTheVisual) {
     Process viewer(MANDELBROT_EXE, {}, Process::Options{environment, true});
     const auto frame = screen.WaitForWindow("Mandelbrot Tolvex", 20s);
     ASSERT_TRUE(frame) << "the viewer's window did not appear; stderr: " << viewer.ErrorOutput();
-    const auto client = screen.FirstChild(*frame);
-    ASSERT_TRUE(client);
     int x = 0;
     int y = 0;
-    int width = 0;
-    int height = 0;
-    ASSERT_TRUE(screen.Geometry(*client, &x, &y, &width, &height));
+    ASSERT_TRUE(screen.ClientOrigin(*frame, &x, &y));
+    const auto client = screen.FirstChild(*frame);
+    ASSERT_TRUE(client);
 
     XWindowAttributes attributes{};
     ASSERT_TRUE(XGetWindowAttributes(screen.display(), *client, &attributes));

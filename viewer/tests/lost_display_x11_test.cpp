@@ -3,7 +3,6 @@
 // non-zero status at once instead of hanging or crashing.
 #include <gtest/gtest.h>
 #include <signal.h>
-#include <stdlib.h>
 
 #include <chrono>
 #include <cstdio>
@@ -15,33 +14,23 @@
 namespace {
 
 using namespace std::chrono_literals;
+using test_support::PrivateXServer;
 using test_support::Process;
 using test_support::XScreen;
 
 TEST(ViewerLosingItsDisplay, SaysSoAndEndsWithStatusOne) {
-    // A private server on a display number it picks itself.
-    Process server("/bin/sh", {"-c", "exec Xvfb -displayfd 1 -screen 0 1024x768x24 -nolisten tcp 2>/dev/null"},
-                   Process::Options{{}, true});
-    const std::optional<std::string> number = server.NextLine(10s);
-    ASSERT_TRUE(number && !number->empty()) << "Xvfb did not start";
-    const std::string display = ":" + *number;
+    PrivateXServer server;
+    ASSERT_TRUE(server.ok()) << "Xvfb did not start";
+    const std::string& display = server.name();
 
     Process viewer(MANDELBROT_EXE, {}, Process::Options{{"DISPLAY=" + display}, true});
     {
-        const char* outer = getenv("DISPLAY");
-        const std::string saved = outer != nullptr ? outer : "";
-        setenv("DISPLAY", display.c_str(), 1);
-        XScreen screen;
-        if (outer != nullptr) {
-            setenv("DISPLAY", saved.c_str(), 1);
-        } else {
-            unsetenv("DISPLAY");
-        }
+        XScreen screen(display);
         ASSERT_TRUE(screen.ok());
         ASSERT_TRUE(screen.WaitForWindow("Mandelbrot Tolvex", 20s)) << viewer.ErrorOutput();
     }
 
-    server.Signal(SIGKILL);
+    server.process().Signal(SIGKILL);
     const auto killed = std::chrono::steady_clock::now();
     const std::optional<int> status = viewer.Wait(5s);
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - killed).count();

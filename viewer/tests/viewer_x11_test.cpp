@@ -203,13 +203,9 @@ TEST(ViewerWithOnlyASymbolFont, DrawsTheHelpAsBlankBoxesAndSaysOnceWhatToInstall
     Process viewer(MANDELBROT_EXE, {}, options);
     const auto frame = screen.WaitForWindow(kCaption, 10s);
     ASSERT_TRUE(frame) << "the viewer's window did not appear";
-    const auto client = screen.FirstChild(*frame);
-    ASSERT_TRUE(client);
     int x = 0;
     int y = 0;
-    int w = 0;
-    int h = 0;
-    ASSERT_TRUE(screen.Geometry(*client, &x, &y, &w, &h));
+    ASSERT_TRUE(screen.ClientOrigin(*frame, &x, &y));
 
     // Each help line a box in the background colour, as wide as its characters.
     std::vector<std::uint32_t> want = expected::ScreenGrid(expected::InitialView());

@@ -17,15 +17,14 @@
 namespace {
 
 using namespace std::chrono_literals;
+using test_support::PrivateXServer;
 using test_support::Process;
 using test_support::XScreen;
 
 TEST(ViewerWhenTheWindowManagerExits, AWindowItLeftMinimisedIsPaintedOnceItIsBackOnTheScreen) {
-    Process server("/bin/sh", {"-c", "exec Xvfb -displayfd 1 -screen 0 1024x768x24 -nolisten tcp 2>/dev/null"},
-                   Process::Options{{}, true});
-    const std::optional<std::string> number = server.NextLine(10s);
-    ASSERT_TRUE(number && !number->empty()) << "Xvfb did not start";
-    const std::string name = ":" + *number;
+    PrivateXServer server;
+    ASSERT_TRUE(server.ok()) << "Xvfb did not start";
+    const std::string& name = server.name();
     XScreen screen(name);
     ASSERT_TRUE(screen.ok());
     const std::vector<std::string> environment{"DISPLAY=" + name};
@@ -54,13 +53,9 @@ TEST(ViewerWhenTheWindowManagerExits, AWindowItLeftMinimisedIsPaintedOnceItIsBac
     const auto shown = screen.WaitForWindow("Mandelbrot Tolvex", 5s);
     ASSERT_TRUE(shown) << "the window was not put back on the screen";
     ASSERT_EQ(*shown, frame);
-    const auto client = screen.FirstChild(frame);
-    ASSERT_TRUE(client);
     int x = 0;
     int y = 0;
-    int width = 0;
-    int height = 0;
-    ASSERT_TRUE(screen.Geometry(*client, &x, &y, &width, &height));
+    ASSERT_TRUE(screen.ClientOrigin(frame, &x, &y));
     expected::ExpectScreenShows(screen, x, y, expected::ScreenFor(expected::InitialView(), true), 10s);
     EXPECT_TRUE(viewer.ErrorOutput().empty()) << viewer.ErrorOutput();
 }
