@@ -68,7 +68,9 @@ void Hide(NativeWindow* window);
 // The rectangle `changed` of the surface has new pixels: show them.
 void Present(NativeWindow* window, const Surface& surface, const RECT& changed);
 // The same when they are all of one colour (an erased background): shown
-// without converting each pixel.
+// without converting each pixel, and over all of `changed` that lies within
+// the client area, even beyond the surface (smaller than the client area
+// when a resize found no memory for a new one).
 void PresentFill(NativeWindow* window, const Surface& surface, const RECT& changed, COLORREF color);
 
 // Makes sure everything presented so far reaches the screen; a fill alone

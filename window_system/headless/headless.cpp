@@ -10,6 +10,7 @@
 #include <memory>
 #include <utility>
 
+#include "core.h"
 #include "core_control.h"
 #include "pixel_format.h"
 
@@ -23,7 +24,7 @@ struct NativeWindow {
     int normalHeight = 0;
     bool maximized = false;
     bool onScreen = false;
-    // What the screen shows: 0x00RRGGBB, as presented.
+    // What the screen shows of the client area: 0x00RRGGBB, as presented.
     int shownWidth = 0;
     int shownHeight = 0;
     std::vector<std::uint32_t> shown;
@@ -290,26 +291,37 @@ void Hide(NativeWindow* window) {
 
 namespace {
 
-// The screen's copy of a window, at the surface's size, and the part of
-// `changed` on it; false when that is empty.
-bool ShownArea(NativeWindow* window, const Surface& surface, const RECT& changed, RECT* area) {
+// The screen's copy of a window, at its client area's size (which the
+// surface may fall short of when a resize found no memory for a new one),
+// and the part of `changed` on it and within `limit`; false when that is
+// empty. What was never presented reads as black.
+bool ShownArea(NativeWindow* window, const RECT& changed, int limitWidth, int limitHeight, RECT* area) {
     headless::Log(DriverCall::Kind::Present, window->hwnd, 0, changed);
-    if (window->shownWidth != surface.width || window->shownHeight != surface.height) {
+    // A native size past what the core takes is shown only as far as it goes.
+    const int width = std::clamp(window->clientWidth, 0, core::kMaxClientSide);
+    const int height = std::clamp(window->clientHeight, 0, core::kMaxClientSide);
+    if (window->shownWidth != width || window->shownHeight != height) {
         // The screen keeps what it showed where the old and new sizes overlap.
-        std::vector<std::uint32_t> shown(static_cast<std::size_t>(surface.width) * surface.height, 0);
-        for (int y = 0; y < std::min(surface.height, window->shownHeight); ++y) {
-            for (int x = 0; x < std::min(surface.width, window->shownWidth); ++x) {
-                shown[static_cast<std::size_t>(y) * surface.width + x] =
+        std::vector<std::uint32_t> shown(static_cast<std::size_t>(width) * height, 0);
+        for (int y = 0; y < std::min(height, window->shownHeight); ++y) {
+            for (int x = 0; x < std::min(width, window->shownWidth); ++x) {
+                shown[static_cast<std::size_t>(y) * width + x] =
                     window->shown[static_cast<std::size_t>(y) * window->shownWidth + x];
             }
         }
         window->shown.swap(shown);
-        window->shownWidth = surface.width;
-        window->shownHeight = surface.height;
+        window->shownWidth = width;
+        window->shownHeight = height;
     }
-    *area = RECT{std::max(0, changed.left), std::max(0, changed.top), std::min(surface.width, changed.right),
-                 std::min(surface.height, changed.bottom)};
+    *area = RECT{std::max(0, changed.left), std::max(0, changed.top),
+                 std::min({width, limitWidth, changed.right}),
+                 std::min({height, limitHeight, changed.bottom})};
     return area->left < area->right && area->top < area->bottom;
+}
+
+std::uint8_t* ShownAt(NativeWindow* window, const RECT& area) {
+    return reinterpret_cast<std::uint8_t*>(window->shown.data()) +
+           (static_cast<std::size_t>(area.top) * window->shownWidth + static_cast<std::size_t>(area.left)) * 4;
 }
 
 // Converted as a 24-bit true-colour display's image would be.
@@ -322,22 +334,15 @@ const PixelConverter& Converter() {
 
 void Present(NativeWindow* window, const Surface& surface, const RECT& changed) {
     RECT area{};
-    if (!ShownArea(window, surface, changed, &area)) return;
-    const std::size_t bytesPerLine = static_cast<std::size_t>(surface.width) * 4;
-    Converter().Convert(surface, area,
-                        reinterpret_cast<std::uint8_t*>(window->shown.data()) + area.top * bytesPerLine +
-                            static_cast<std::size_t>(area.left) * 4,
-                        bytesPerLine);
+    if (!ShownArea(window, changed, surface.width, surface.height, &area)) return;
+    Converter().Convert(surface, area, ShownAt(window, area), static_cast<std::size_t>(window->shownWidth) * 4);
 }
 
-void PresentFill(NativeWindow* window, const Surface& surface, const RECT& changed, COLORREF color) {
+void PresentFill(NativeWindow* window, const Surface& /*surface*/, const RECT& changed, COLORREF color) {
     RECT area{};
-    if (!ShownArea(window, surface, changed, &area)) return;
-    const std::size_t bytesPerLine = static_cast<std::size_t>(surface.width) * 4;
-    Converter().Fill(color, area.right - area.left, area.bottom - area.top,
-                     reinterpret_cast<std::uint8_t*>(window->shown.data()) + area.top * bytesPerLine +
-                         static_cast<std::size_t>(area.left) * 4,
-                     bytesPerLine);
+    if (!ShownArea(window, changed, window->clientWidth, window->clientHeight, &area)) return;
+    Converter().Fill(color, area.right - area.left, area.bottom - area.top, ShownAt(window, area),
+                     static_cast<std::size_t>(window->shownWidth) * 4);
 }
 
 void Flush() { headless::Log(DriverCall::Kind::Flush, nullptr); }

@@ -51,6 +51,8 @@ struct NativeWindow {
     int edge = 0;         // width of the sunken edge: 2 with WS_EX_CLIENTEDGE
     int frameWidth = 0;
     int frameHeight = 0;
+    int clientWidth = 0;  // as last given to the client window
+    int clientHeight = 0;
     bool mapped = false;
     bool exposed = false;
     bool gone = false;            // destroyed by another client
@@ -464,6 +466,8 @@ void Translate(const XEvent& event) {
                 const int w = std::max(1, native->frameWidth - 2 * native->edge);
                 const int h = std::max(1, native->frameHeight - 2 * native->edge);
                 XResizeWindow(g_x.display, native->client, static_cast<unsigned>(w), static_cast<unsigned>(h));
+                native->clientWidth = w;
+                native->clientHeight = h;
                 // The exposures of the grown part are in the queue after this,
                 // and reach the core with the resize, before the paint that
                 // covers them; coming after it they would ask for a second one.
@@ -652,6 +656,8 @@ NativeWindow* CreateTopLevel(HWND hwnd, const CreateRequest& request, int* clien
     XMapWindow(d, native->client);  // shown with its parent
 
     g_x.windows.push_back(native);
+    native->clientWidth = w;
+    native->clientHeight = h;
     *clientWidth = w;
     *clientHeight = h;
     return native;
@@ -772,11 +778,13 @@ void Present(NativeWindow* native, const Surface& surface, const RECT& changed) 
     XFlush(g_x.display);
 }
 
-void PresentFill(NativeWindow* native, const Surface& surface, const RECT& changed, COLORREF color) {
+// Within the client window, not the surface: where a resize found no memory
+// for a new surface, the core fills what lies beyond it.
+void PresentFill(NativeWindow* native, const Surface& /*surface*/, const RECT& changed, COLORREF color) {
     const int left = std::max(0, changed.left);
     const int top = std::max(0, changed.top);
-    const int right = std::min(surface.width, changed.right);
-    const int bottom = std::min(surface.height, changed.bottom);
+    const int right = std::min(native->clientWidth, changed.right);
+    const int bottom = std::min(native->clientHeight, changed.bottom);
     if (left >= right || top >= bottom) {
         return;
     }
