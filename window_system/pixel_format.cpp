@@ -5,7 +5,6 @@
 #include <bit>
 #include <cstring>
 #include <type_traits>
-#include <vector>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -184,13 +183,20 @@ void PixelConverter::Convert(const Surface& surface, const RECT& area, std::uint
 
 void PixelConverter::Fill(COLORREF color, int width, int height, std::uint8_t* image,
                           std::size_t bytesPerLine) const {
-    // One row converted, then copied.
-    Surface row{width, 1, nullptr};
-    std::vector<std::uint32_t> pixels(Surface::Size(width, 1), color & 0x00FFFFFFu);
-    row.pixels = pixels.data();
     if (height <= 0 || width <= 0) return;
-    Convert(row, RECT{0, 0, width, 1}, image, bytesPerLine);
-    const std::size_t bytes = static_cast<std::size_t>(width) * static_cast<std::size_t>(BytesPerPixel());
+    // The first row converted a piece at a time from a row of one strip's
+    // multiple on the stack (a surface of one row is its pixels in order),
+    // so that a fill never asks for memory; then copied.
+    constexpr int kPiece = 32 * Surface::kStripWidth;
+    std::uint32_t pixels[kPiece];
+    std::fill(std::begin(pixels), std::end(pixels), color & 0x00FFFFFFu);
+    const Surface piece{kPiece, 1, pixels};
+    const std::size_t bytesPerPixel = static_cast<std::size_t>(BytesPerPixel());
+    for (int x = 0; x < width; x += kPiece) {
+        Convert(piece, RECT{0, 0, std::min(kPiece, width - x), 1}, image + static_cast<std::size_t>(x) * bytesPerPixel,
+                bytesPerLine);
+    }
+    const std::size_t bytes = static_cast<std::size_t>(width) * bytesPerPixel;
     for (int y = 1; y < height; ++y) std::memcpy(image + static_cast<std::size_t>(y) * bytesPerLine, image, bytes);
 }
 

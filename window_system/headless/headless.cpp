@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <map>
 #include <memory>
+#include <new>
 #include <utility>
 
 #include "core.h"
@@ -291,6 +292,15 @@ void Hide(NativeWindow* window) {
 
 namespace {
 
+// The part of `changed` on the screen's copy and within `limit`; false when
+// that is empty.
+bool Within(const NativeWindow* window, const RECT& changed, int limitWidth, int limitHeight, RECT* area) {
+    *area = RECT{std::max(0, changed.left), std::max(0, changed.top),
+                 std::min({window->shownWidth, limitWidth, changed.right}),
+                 std::min({window->shownHeight, limitHeight, changed.bottom})};
+    return area->left < area->right && area->top < area->bottom;
+}
+
 // The screen's copy of a window, at its client area's size (which the
 // surface may fall short of when a resize found no memory for a new one),
 // and the part of `changed` on it and within `limit`; false when that is
@@ -301,8 +311,15 @@ bool ShownArea(NativeWindow* window, const RECT& changed, int limitWidth, int li
     const int width = std::clamp(window->clientWidth, 0, core::kMaxClientSide);
     const int height = std::clamp(window->clientHeight, 0, core::kMaxClientSide);
     if (window->shownWidth != width || window->shownHeight != height) {
-        // The screen keeps what it showed where the old and new sizes overlap.
-        std::vector<std::uint32_t> shown(static_cast<std::size_t>(width) * height, 0);
+        // The screen keeps what it showed where the old and new sizes
+        // overlap; without memory for the new size it keeps its old copy and
+        // shows what fits, as a present must not fail.
+        std::vector<std::uint32_t> shown;
+        try {
+            shown.assign(static_cast<std::size_t>(width) * height, 0);
+        } catch (const std::bad_alloc&) {
+            return Within(window, changed, limitWidth, limitHeight, area);
+        }
         for (int y = 0; y < std::min(height, window->shownHeight); ++y) {
             for (int x = 0; x < std::min(width, window->shownWidth); ++x) {
                 shown[static_cast<std::size_t>(y) * width + x] =
@@ -313,10 +330,7 @@ bool ShownArea(NativeWindow* window, const RECT& changed, int limitWidth, int li
         window->shownWidth = width;
         window->shownHeight = height;
     }
-    *area = RECT{std::max(0, changed.left), std::max(0, changed.top),
-                 std::min({width, limitWidth, changed.right}),
-                 std::min({height, limitHeight, changed.bottom})};
-    return area->left < area->right && area->top < area->bottom;
+    return Within(window, changed, limitWidth, limitHeight, area);
 }
 
 std::uint8_t* ShownAt(NativeWindow* window, const RECT& area) {

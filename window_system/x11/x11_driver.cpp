@@ -2,6 +2,7 @@
 // turns X events into the core's input calls. Each window is a top-level X
 // window with a 2-pixel sunken edge drawn here, around a child window that is
 // the client area; client coordinates are the child's.
+#include "core.h"
 #include "driver.h"
 #include "pixel_format.h"
 
@@ -38,6 +39,8 @@ void InputExpose(ws::HWND hwnd, const ws::RECT& area) { ws::input::Expose(hwnd, 
 #include <cstdlib>
 #include <cctype>
 #include <cstring>
+#include <memory>
+#include <new>
 #include <string>
 #include <utility>
 #include <vector>
@@ -62,8 +65,9 @@ struct NativeWindow {
     // A shared-memory image of the client area, when the server offers MIT-SHM.
     XShmSegmentInfo shm{};
     XImage* shmImage = nullptr;
-    // Without it, pixels go to the server a band of rows at a time through here.
-    std::vector<std::uint8_t> band;
+    // Without it (or when a new one cannot be had), pixels go to the server a
+    // band of rows at a time through here: kBandBytes, had with the window.
+    std::unique_ptr<std::uint8_t[]> band;
 };
 
 namespace {
@@ -76,8 +80,10 @@ constexpr unsigned long kEdgeHighlight = 0xFFFFFF;
 constexpr unsigned long kEdgeLight = 0xE3E3E3;
 constexpr unsigned long kWindowColour = 0xFFFFFF;
 
-// A band of rows sent with XPutImage holds at most this many bytes.
+// A band of rows sent with XPutImage holds at most this many bytes: always
+// at least one row of the widest client area, at 32 bits a pixel.
 constexpr std::size_t kBandBytes = 256 * 1024;
+static_assert(kBandBytes >= static_cast<std::size_t>(core::kMaxClientSide) * 4);
 
 // Room a window manager's frame takes around a client area, for choosing the
 // default size.
@@ -117,7 +123,7 @@ struct Connection {
 Connection& g_x = *new Connection;
 int g_signalPipe[2] = {-1, -1};
 
-std::string ProgramName() {
+const char* ProgramName() {
     const char* name = program_invocation_short_name;
     return name != nullptr && *name != '\0' ? name : "mandelbrot";
 }
@@ -125,7 +131,7 @@ std::string ProgramName() {
 // X I/O errors mean the connection is gone and Xlib cannot go on; say so
 // plainly and end the process at once rather than hang.
 int OnIoError(Display*) {
-    std::fprintf(stderr, "%s: lost the connection to the X display \"%s\"; exiting\n", ProgramName().c_str(),
+    std::fprintf(stderr, "%s: lost the connection to the X display \"%s\"; exiting\n", ProgramName(),
                  g_x.displayName.c_str());
     std::fflush(stderr);
     std::_Exit(1);
@@ -587,9 +593,26 @@ NativeWindow* CreateTopLevel(HWND hwnd, const CreateRequest& request, int* clien
     if (!Open(error)) {
         return nullptr;
     }
+    // Everything that presenting needs is had here, before anything that
+    // would need undoing, so that a present never asks for memory: its lack
+    // refuses the window instead of failing the end of a paint.
+    std::unique_ptr<NativeWindow> record(new (std::nothrow) NativeWindow);
+    bool room = record != nullptr;
+    if (room) {
+        record->band.reset(new (std::nothrow) std::uint8_t[kBandBytes]);
+        try {
+            g_x.made.reserve(g_x.made.size() + 2);
+            g_x.windows.reserve(g_x.windows.size() + 1);
+        } catch (const std::bad_alloc&) {
+            room = false;
+        }
+    }
+    if (!room || record->band == nullptr) {
+        if (error != nullptr) *error = "out of memory for the window's pixel buffer";
+        return nullptr;
+    }
     Display* d = g_x.display;
-    g_x.made.reserve(g_x.made.size() + 2);  // before anything that would need undoing
-    auto* native = new NativeWindow;
+    NativeWindow* native = record.release();
     native->hwnd = hwnd;
     native->edge = (request.exStyle & WS_EX_CLIENTEDGE) ? 2 : 0;
 
@@ -748,13 +771,12 @@ void Present(NativeWindow* native, const Surface& surface, const RECT& changed) 
     } else {
         // Rows padded to 32 bits, as the server takes them.
         const std::size_t bytesPerLine = (static_cast<std::size_t>(w) * bytesPerPixel + 3) / 4 * 4;
-        const int bandRows = static_cast<int>(std::clamp<std::size_t>(kBandBytes / bytesPerLine, 1, h));
-        native->band.resize(bytesPerLine * static_cast<std::size_t>(bandRows));
+        const int bandRows = static_cast<int>(std::min<std::size_t>(kBandBytes / bytesPerLine, h));
         const PixelFormat& format = g_x.converter.format();
         XImage image{};
         image.width = static_cast<int>(w);
         image.format = ZPixmap;
-        image.data = reinterpret_cast<char*>(native->band.data());
+        image.data = reinterpret_cast<char*>(native->band.get());
         image.byte_order = format.msbFirst ? MSBFirst : LSBFirst;
         image.bitmap_unit = 32;
         image.bitmap_bit_order = image.byte_order;
@@ -769,7 +791,7 @@ void Present(NativeWindow* native, const Surface& surface, const RECT& changed) 
             const int rows = std::min(bandRows, bottom - row);
             image.height = rows;
             XInitImage(&image);
-            g_x.converter.Convert(surface, RECT{left, row, right, row + rows}, native->band.data(), bytesPerLine);
+            g_x.converter.Convert(surface, RECT{left, row, right, row + rows}, native->band.get(), bytesPerLine);
             XPutImage(g_x.display, native->client, native->gc, &image, 0, 0, left, row, w,
                       static_cast<unsigned>(rows));
         }

@@ -377,6 +377,32 @@ INSTANTIATE_TEST_SUITE_P(Presents, ProbePresentation, ::testing::Values(true, fa
                              return info.param ? "SharedMemory" : "PutImage";
                          });
 
+// Without MIT-SHM the pixels go out through a buffer of 256 KB had with the
+// window: paints when no smaller block of about that size can be had (bands
+// of 720 and 900 pixels' rows) are shown all the same, their ends included,
+// and the program runs on.
+TEST_F(ProbeOnX11, PaintsWithoutMemoryForABandOfPixelsAreShownAllTheSame) {
+    ASSERT_NO_FATAL_FAILURE(Launch({"MANDELBROT_NO_SHM=1", "X11_PROBE_REFUSE=131072 262143"}));
+    ExpectPatternShows(720, 540);
+    XResizeWindow(screen_.display(), frame_, 900 + 2 * kEdge, 700 + 2 * kEdge);
+    XFlush(screen_.display());
+    const std::vector<std::string> before = LinesBefore("PAINT ");
+    EXPECT_EQ(lastLine_, PaintLine(0, 0, 900, 700, true)) << Joined(before);
+    ExpectPatternShows(900, 700);
+    screen_.RequestClose(frame_);
+    LinesBefore("EXITINSTANCE");
+    EXPECT_EQ(probe_->Wait(5s), 0) << probe_->ErrorOutput();
+}
+
+// Without that buffer the window is refused at the start, plainly.
+TEST_F(ProbeOnX11, WithoutMemoryForItsBandOfPixelsTheWindowIsRefusedAtTheStart) {
+    Process probe(X11_PROBE_EXE, {}, Process::Options{{"MANDELBROT_NO_SHM=1", "X11_PROBE_REFUSE=262144 262144"}, true});
+    EXPECT_EQ(probe.Wait(10s), 1);
+    EXPECT_EQ(probe.ErrorOutput(),
+              "x11_probe: the main window could not be created: out of memory for the window's pixel buffer\n");
+    EXPECT_TRUE(screen_.WaitForNoWindow(probe::kCaption, 5s));
+}
+
 struct ResizeCase {
     int clientWidth, clientHeight;
 };
