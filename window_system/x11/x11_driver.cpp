@@ -459,7 +459,15 @@ void Translate(const XEvent& event) {
             }
             break;
         case DestroyNotify:
-            if (event.xdestroywindow.window == native->frame) {
+            // The client area destroyed alone leaves an empty frame that
+            // nothing can be shown in: it goes too, as if destroyed with it.
+            // The frame destroyed also destroys the client first; the core
+            // hears of it once.
+            if (!native->gone) {
+                if (event.xdestroywindow.window == native->client) {
+                    XDestroyWindow(g_x.display, native->frame);
+                    XFlush(g_x.display);
+                }
                 native->gone = true;
                 input::Destroyed(native->hwnd);
             }
@@ -652,7 +660,8 @@ NativeWindow* CreateTopLevel(HWND hwnd, const CreateRequest& request, int* clien
     // before or after.
     attributes.background_pixmap = None;
     attributes.bit_gravity = NorthWestGravity;
-    attributes.event_mask = ExposureMask | ButtonPressMask | ButtonReleaseMask;
+    // Its destruction is heard too: another client may destroy it alone.
+    attributes.event_mask = ExposureMask | ButtonPressMask | ButtonReleaseMask | StructureNotifyMask;
     native->client = XCreateWindow(d, native->frame, native->edge, native->edge, static_cast<unsigned>(w),
                                    static_cast<unsigned>(h), 0, CopyFromParent, InputOutput, CopyFromParent,
                                    CWBackPixmap | CWBitGravity | CWCursor | CWEventMask, &attributes);

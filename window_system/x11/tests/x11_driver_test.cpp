@@ -467,17 +467,23 @@ TEST_F(ProbeOnX11, CloseRequestEndsTheLoopWithStatusZero) {
     EXPECT_TRUE(screen_.WaitForNoWindow(probe::kCaption, 5s));
 }
 
-// Another client destroys the window, at times while the probe paints: the
-// probe hears of it, says so, takes the way of a closed main window and ends
-// with status 0 within a second; the requests it made on the window before
-// it knew are no error.
-class ProbeWindowDestroyed : public ProbeOnX11, public ::testing::WithParamInterface<int> {};
+// Another client destroys the window, or only its client area, at times
+// while the probe paints: the probe hears of it, says so, takes the way of a
+// closed main window and ends with status 0 within a second, with nothing of
+// its window left on screen; the requests it made on the window before it
+// knew are no error.
+struct DestroyCase {
+    bool clientOnly;  // the client area alone, not the window around it
+    int delayMs;
+};
+
+class ProbeWindowDestroyed : public ProbeOnX11, public ::testing::WithParamInterface<DestroyCase> {};
 
 TEST_P(ProbeWindowDestroyed, ByAnotherClientEndsTheProgramWithinASecond) {
     ASSERT_NO_FATAL_FAILURE(Launch());
     SendExpose(0, 0, 720, 540);
-    usleep(static_cast<useconds_t>(GetParam()) * 1000);
-    XDestroyWindow(screen_.display(), frame_);
+    usleep(static_cast<useconds_t>(GetParam().delayMs) * 1000);
+    XDestroyWindow(screen_.display(), GetParam().clientOnly ? client_ : frame_);
     XFlush(screen_.display());
     const auto destroyed = std::chrono::steady_clock::now();
     const std::optional<int> status = probe_->Wait(1s);
@@ -491,12 +497,16 @@ TEST_P(ProbeWindowDestroyed, ByAnotherClientEndsTheProgramWithinASecond) {
     ASSERT_FALSE(lines.empty());
     EXPECT_EQ(lines.back(), "EXITINSTANCE");
     EXPECT_EQ(std::count(lines.begin(), lines.end(), "CLOSE"), 0) << Joined(lines);
+    EXPECT_TRUE(screen_.WaitForNoWindow(probe::kCaption, 5s)) << "an empty frame is left on screen";
     std::cout << "ended " << took.count() << " ms after its window was destroyed\n";
 }
 
-INSTANTIATE_TEST_SUITE_P(DuringAPaint, ProbeWindowDestroyed, ::testing::Values(0, 1, 2),
-                         [](const ::testing::TestParamInfo<int>& info) {
-                             return "After" + std::to_string(info.param) + "ms";
+INSTANTIATE_TEST_SUITE_P(DuringAPaint, ProbeWindowDestroyed,
+                         ::testing::Values(DestroyCase{false, 0}, DestroyCase{false, 1}, DestroyCase{false, 2},
+                                           DestroyCase{true, 0}, DestroyCase{true, 1}, DestroyCase{true, 2}),
+                         [](const ::testing::TestParamInfo<DestroyCase>& info) {
+                             return std::string(info.param.clientOnly ? "ClientArea" : "") + "After" +
+                                    std::to_string(info.param.delayMs) + "ms";
                          });
 
 TEST_F(ProbeOnX11, TerminateSignalEndsTheSessionWithStatusZero) {
