@@ -4,8 +4,11 @@
 // double-clicks; and what the mouse messages carry.
 #include <gtest/gtest.h>
 
+#include <cstddef>
+#include <string>
 #include <vector>
 
+#include "failing_allocator.h"
 #include "test_window.h"
 
 namespace {
@@ -126,6 +129,44 @@ TEST_F(DoubleClick, TheMessageTimeIsTheDriversTime) {
     EXPECT_EQ(msg.time, 123456u);
     EXPECT_EQ(GetMessageTime(), 123456u);
 }
+
+// A press that could not be queued, then one press within the double-click
+// rule of it (or, to show that the rule holds, after a first press that was
+// queued): the window never saw the first, so the second is a plain press.
+struct DroppedCase {
+    bool firstQueued;
+    int dx, dy;
+    DWORD later;
+};
+
+class DroppedPress : public WindowTest, public ::testing::WithParamInterface<DroppedCase> {};
+
+TEST_P(DroppedPress, PairsWithNoLaterPress) {
+    const DroppedCase& c = GetParam();
+    const HWND hwnd = MakeShown();
+    Log().clear();
+    ::testing::internal::CaptureStderr();
+    {
+        test_support::FailingAllocations fail(c.firstQueued ? static_cast<std::size_t>(-1) : 1, 0);
+        // A full queue, so that the press needs memory that is not there.
+        if (!c.firstQueued) {
+            while (PostMessageA(hwnd, WM_USER, 0, 0)) {
+            }
+        }
+        input::ButtonPress(hwnd, Button::Left, 100, 100, 1000, 0);
+    }
+    const std::string said = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(said.find("a mouse button press was dropped") != std::string::npos, !c.firstQueued) << said;
+    headless::RunUntilIdle();
+    headless::Press(hwnd, Button::Left, 100 + c.dx, 100 + c.dy, 1000 + c.later);
+    headless::RunUntilIdle();
+    EXPECT_EQ(Messages({LD, LDB}), c.firstQueued ? (std::vector<UINT>{LD, LDB}) : (std::vector<UINT>{LD}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Offsets, DroppedPress,
+                         ::testing::Values(DroppedCase{false, 0, 0, 10}, DroppedCase{false, -2, 1, 500},
+                                           DroppedCase{false, 1, -2, 0}, DroppedCase{true, 0, 0, 10},
+                                           DroppedCase{true, -2, 1, 500}));
 
 TEST_F(DoubleClick, InputForADestroyedWindowIsDropped) {
     const HWND hwnd = MakeShown();

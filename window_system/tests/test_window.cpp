@@ -87,6 +87,35 @@ void Fill(HWND hwnd, COLORREF color) {
     Unhandle(WM_PAINT);
 }
 
+COLORREF PatternColor(int x, int y) {
+    return RGB((x * 7 + y) & 0xFF, 0x80 | ((y * 5 + (x >> 3)) & 0x3F), (x + y * 3) & 0xFF);
+}
+
+void FillWithPattern(HWND hwnd) {
+    PaintBy([hwnd](HDC hdc) {
+        RECT client{};
+        GetClientRect(hwnd, &client);
+        for (int x = 0; x < client.right; ++x) {
+            for (int y = 0; y < client.bottom; ++y) SetPixel(hdc, x, y, PatternColor(x, y));
+        }
+    });
+    InvalidateRect(hwnd, nullptr, FALSE);
+    headless::RunUntilIdle();
+    Unhandle(WM_PAINT);
+}
+
+void ExpectPicture(HWND hwnd, const std::function<COLORREF(int, int)>& expected) {
+    RECT client{};
+    GetClientRect(hwnd, &client);
+    for (int y = 0; y < client.bottom; ++y) {
+        for (int x = 0; x < client.right; ++x) {
+            const COLORREF want = expected(x, y);
+            ASSERT_EQ(headless::SurfacePixel(hwnd, x, y), want) << "surface at " << x << "," << y;
+            ASSERT_EQ(headless::ShownPixel(hwnd, x, y), want) << "screen at " << x << "," << y;
+        }
+    }
+}
+
 void PaintBy(std::function<void(HDC)> draw) {
     Handle(WM_PAINT, [draw = std::move(draw)](HWND h, UINT, WPARAM, LPARAM) {
         PAINTSTRUCT ps{};

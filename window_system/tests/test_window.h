@@ -61,4 +61,12 @@ void Fill(HWND hwnd, COLORREF color);
 // Answers WM_PAINT with `draw` between BeginPaint and EndPaint.
 void PaintBy(std::function<void(HDC)> draw);
 
+// A colour that differs from its neighbours' in every channel and is never
+// the white or black of a brush, so that a shifted or wrongly filled pixel shows.
+COLORREF PatternColor(int x, int y);
+// The whole client area in PatternColor, by a paint of its own.
+void FillWithPattern(HWND hwnd);
+// Every pixel of the client area, on the surface and on the screen, is `expected`.
+void ExpectPicture(HWND hwnd, const std::function<COLORREF(int, int)>& expected);
+
 }  // namespace wstest
