@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "probe_pattern.h"
+#include "text.h"
 #include "x11_session.h"
 
 namespace {
@@ -26,6 +27,7 @@ namespace {
 using namespace std::chrono_literals;
 using test_support::Process;
 using test_support::XScreen;
+using ws::RECT;
 
 constexpr int kEdge = 2;
 
@@ -55,9 +57,9 @@ protected:
         if (probe_ && probe_->Running()) probe_->Signal(SIGKILL);
     }
 
-    void Launch(std::vector<std::string> environment = {}) {
-        probe_ = std::make_unique<Process>(X11_PROBE_EXE, std::vector<std::string>{},
-                                           Process::Options{std::move(environment), true});
+    // With arguments: the drawing steps of the paints after the first (probe_pattern.h).
+    void Launch(std::vector<std::string> environment = {}, const std::vector<std::string>& arguments = {}) {
+        probe_ = std::make_unique<Process>(X11_PROBE_EXE, arguments, Process::Options{std::move(environment), true});
         auto frame = screen_.WaitForWindow(probe::kCaption, 10s);
         ASSERT_TRUE(frame) << "the probe's window did not appear; stderr: " << probe_->ErrorOutput();
         frame_ = *frame;
@@ -124,11 +126,20 @@ protected:
 
     // Waits until the client area's `width` x `height` pixels on screen are
     // the probe's pattern; reports the first difference otherwise.
-    void ExpectPatternShows(int width, int height) {
-        std::vector<std::uint32_t> want(static_cast<std::size_t>(width) * height);
+    void ExpectPatternShows(int width, int height) { ExpectScreenShows(width, height, Pattern(width, height)); }
+
+    // The pattern as the screen holds it, row after row.
+    static std::vector<std::uint32_t> Pattern(int width, int height) {
+        std::vector<std::uint32_t> pixels(static_cast<std::size_t>(width) * height);
         for (int y = 0; y < height; ++y) {
-            for (int x = 0; x < width; ++x) want[static_cast<std::size_t>(y) * width + x] = probe::ScreenColor(x, y);
+            for (int x = 0; x < width; ++x) pixels[static_cast<std::size_t>(y) * width + x] = probe::ScreenColor(x, y);
         }
+        return pixels;
+    }
+
+    // Waits until the client area's `width` x `height` pixels on screen are
+    // `want` (0xRRGGBB, row after row); reports the first difference otherwise.
+    void ExpectScreenShows(int width, int height, const std::vector<std::uint32_t>& want) {
         std::vector<std::uint32_t> seen;
         if (test_support::Eventually(
                 [&] {
@@ -376,6 +387,127 @@ INSTANTIATE_TEST_SUITE_P(Presents, ProbePresentation, ::testing::Values(true, fa
                          [](const ::testing::TestParamInfo<bool>& info) {
                              return info.param ? "SharedMemory" : "PutImage";
                          });
+
+// A later paint of the probe by drawing steps, after exposures of parts of
+// its client area that come together (as when two windows move off it at
+// once) and are painted in one paint: the screen holds exactly what the
+// steps drew over the pattern, within those parts. An erase of one part is
+// presented as a fill on the server; of several, as converted strips.
+struct StepsCase {
+    const char* name;
+    std::vector<RECT> exposed;
+    std::vector<probe::Step> steps;
+};
+
+constexpr ws::HBRUSH kWhiteBrush = ws::COLOR_WINDOW + 1;
+constexpr ws::HBRUSH kBlackBrush = ws::COLOR_WINDOWTEXT + 1;
+constexpr RECT kWholeClient{0, 0, 720, 540};
+
+probe::Step FillStep(RECT r, ws::HBRUSH brush) {
+    return {probe::Step::Kind::Fill, static_cast<int>(r.left), static_cast<int>(r.top), static_cast<int>(r.right),
+            static_cast<int>(r.bottom), brush, 0, 1, ""};
+}
+probe::Step PixelsStep(RECT r, int shift, int direction) {
+    return {probe::Step::Kind::Pixels, static_cast<int>(r.left), static_cast<int>(r.top), static_cast<int>(r.right),
+            static_cast<int>(r.bottom), 0, shift, direction, ""};
+}
+probe::Step TextStep(int x, int y, const char* text) { return {probe::Step::Kind::Text, x, y, 0, 0, 0, 0, 1, text}; }
+probe::Step WaitStep(int milliseconds) { return {probe::Step::Kind::Wait, milliseconds, 0, 0, 0, 0, 0, 1, ""}; }
+const probe::Step kKeep{};
+
+// A line long enough that its end checks the clock of the paint.
+constexpr const char* kLongLine = "Pixels_set_over_this_line_of_text_must_show";
+// The rows of the line at (9, 10), and further right than it reaches.
+constexpr RECT kOverLine{9, 10, 400, 30};
+
+class ProbeSteps : public ProbeOnX11, public ::testing::WithParamInterface<StepsCase> {
+protected:
+    // What the screen must show after the paint, row after row.
+    static std::vector<std::uint32_t> Expected(const StepsCase& c) {
+        std::vector<std::uint32_t> screen = Pattern(720, 540);
+        const auto inRegion = [&](int x, int y) {
+            return std::any_of(c.exposed.begin(), c.exposed.end(), [&](const RECT& r) {
+                return x >= r.left && x < r.right && y >= r.top && y < r.bottom;
+            });
+        };
+        // Sets the pixels of a rectangle that the region holds.
+        const auto draw = [&](int left, int top, int right, int bottom, auto colour) {
+            for (int y = std::max(top, 0); y < std::min(bottom, 540); ++y) {
+                for (int x = std::max(left, 0); x < std::min(right, 720); ++x) {
+                    if (inRegion(x, y)) screen[static_cast<std::size_t>(y) * 720 + x] = colour(x, y);
+                }
+            }
+        };
+        const auto white = [](int, int) { return std::uint32_t{0xFFFFFF}; };
+        if (!probe::KeepsBackground(c.steps)) draw(0, 0, 720, 540, white);
+        for (const probe::Step& step : c.steps) {
+            if (step.kind == probe::Step::Kind::Fill) {
+                const std::uint32_t colour = step.brush == kWhiteBrush ? 0xFFFFFF : 0;
+                draw(step.left, step.top, step.right, step.bottom, [&](int, int) { return colour; });
+            } else if (step.kind == probe::Step::Kind::Pixels) {
+                draw(step.left, step.top, step.right, step.bottom,
+                     [&](int x, int y) { return probe::ScreenColor(x + step.shift, y); });
+            } else if (step.kind == probe::Step::Kind::Text) {
+                // Black ink on white paper.
+                const ws::text::LineBitmap line = ws::text::RenderLine(step.text);
+                draw(step.left, step.top, step.left + line.width, step.top + line.height, [&](int x, int y) {
+                    const std::uint32_t paper =
+                        255u - line.coverage[static_cast<std::size_t>(y - step.top) * line.width + (x - step.left)];
+                    return (paper << 16) | (paper << 8) | paper;
+                });
+            }
+        }
+        return screen;
+    }
+};
+
+TEST_P(ProbeSteps, TheScreenShowsWhatThePaintDrewExactly) {
+    const StepsCase& c = GetParam();
+    ASSERT_EQ(ws::text::FontProblem(), "");
+    std::vector<std::string> arguments;
+    for (const probe::Step& step : c.steps) {
+        for (std::string& word : probe::Words(step)) arguments.push_back(std::move(word));
+    }
+    ASSERT_NO_FATAL_FAILURE(Launch({}, arguments));
+    ExpectPatternShows(720, 540);
+
+    // Stopped, the probe takes all the exposures at once when it goes on.
+    probe_->Signal(SIGSTOP);
+    RECT bounds = c.exposed.front();
+    for (const RECT& r : c.exposed) {
+        SendExpose(r.left, r.top, r.right - r.left, r.bottom - r.top);
+        bounds = RECT{std::min(bounds.left, r.left), std::min(bounds.top, r.top), std::max(bounds.right, r.right),
+                      std::max(bounds.bottom, r.bottom)};
+    }
+    XSync(screen_.display(), False);
+    probe_->Signal(SIGCONT);
+    const std::vector<std::string> before = LinesBefore("PAINT ");
+    EXPECT_EQ(lastLine_, PaintLine(bounds.left, bounds.top, bounds.right, bounds.bottom, true)) << Joined(before);
+    ExpectScreenShows(720, 540, Expected(c));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Paints, ProbeSteps,
+    ::testing::Values(
+        StepsCase{"OneErasedPartAcrossStrips", {{5, 7, 133, 91}}, {WaitStep(0)}},
+        StepsCase{"ErasedPartsAcrossStripEdges", {{3, 2, 13, 9}, {21, 30, 42, 37}, {301, 200, 419, 333}},
+                  {WaitStep(0)}},
+        StepsCase{"ErasedPartsInTheSameRows", {{1, 5, 6, 25}, {12, 5, 29, 25}}, {WaitStep(0)}},
+        StepsCase{"ErasedPartsWithAFillAcross", {{3, 2, 13, 9}, {21, 30, 42, 37}},
+                  {FillStep({5, 4, 39, 33}, kBlackBrush)}},
+        StepsCase{"SecondFillOnTheLeft", {kWholeClient},
+                  {kKeep, FillStep({213, 5, 330, 120}, kBlackBrush), FillStep({101, 5, 213, 120}, kWhiteBrush)}},
+        StepsCase{"SecondFillOnTheRight", {kWholeClient},
+                  {kKeep, FillStep({101, 5, 213, 120}, kBlackBrush), FillStep({213, 5, 330, 120}, kWhiteBrush)}},
+        // A pause makes a present due, which the end of the long line makes.
+        StepsCase{"PixelsAfterText", {kWholeClient},
+                  {kKeep, PixelsStep(kOverLine, 1, 1), WaitStep(30), TextStep(9, 10, kLongLine),
+                   PixelsStep(kOverLine, 2, -1)}},
+        // Eight whole columns check the clock after the pause.
+        StepsCase{"TextAfterPixels", {kWholeClient},
+                  {kKeep, PixelsStep(kOverLine, 1, 1), WaitStep(30), PixelsStep({600, 0, 608, 540}, 3, 1),
+                   TextStep(9, 10, kLongLine)}}),
+    [](const ::testing::TestParamInfo<StepsCase>& info) { return std::string(info.param.name); });
 
 // Without MIT-SHM the pixels go out through a buffer of 256 KB had with the
 // window: paints when no smaller block of about that size can be had (bands
