@@ -81,9 +81,14 @@ void ForEachRun(const Surface& surface, const RECT& area, std::uint8_t* image, s
 
 }  // namespace
 
+std::uint32_t AlphaMask(int depth, std::uint32_t redMask, std::uint32_t greenMask, std::uint32_t blueMask) {
+    const std::uint32_t bits = depth >= 32 ? ~std::uint32_t{0} : depth <= 0 ? 0 : (std::uint32_t{1} << depth) - 1;
+    return bits & ~(redMask | greenMask | blueMask);
+}
+
 std::uint32_t FormatPixel(const PixelFormat& format, COLORREF color) {
     return ChannelPart(format.redMask, color & 0xFFu) | ChannelPart(format.greenMask, (color >> 8) & 0xFFu) |
-           ChannelPart(format.blueMask, (color >> 16) & 0xFFu);
+           ChannelPart(format.blueMask, (color >> 16) & 0xFFu) | format.alphaMask;
 }
 
 PixelConverter::PixelConverter(const PixelFormat& format) : format_(format) {
@@ -108,7 +113,8 @@ PixelConverter::PixelConverter(const PixelFormat& format) : format_(format) {
     const std::uint32_t masks[3] = {format.redMask, format.greenMask, format.blueMask};
     for (int channel = 0; channel < 3; ++channel) {
         for (unsigned value = 0; value < 256; ++value) {
-            std::uint32_t part = ChannelPart(masks[channel], value);
+            // The alpha bits ride on red's part, so that every pixel has them once.
+            std::uint32_t part = ChannelPart(masks[channel], value) | (channel == 0 ? format.alphaMask : 0);
             if (swapped && kind_ == Kind::Words32) part = Swap32(part);
             if (swapped && kind_ == Kind::Words16) part = Swap16(part);
             parts_[channel][value] = part;
@@ -125,19 +131,20 @@ void PixelConverter::Convert(const Surface& surface, const RECT& area, std::uint
         return red[color & 0xFFu] | green[(color >> 8) & 0xFFu] | blue[(color >> 16) & 0xFFu];
     };
     const int bytes = BytesPerPixel();
+    const std::uint32_t alpha = format_.alphaMask;
     switch (kind_) {
         case Kind::SwapRedBlue:
             ForEachRun(surface, area, image, bytesPerLine, bytes, [&](const std::uint32_t* in, std::uint8_t* out, auto n) {
                 if constexpr (std::is_same_v<decltype(n), int>) {
                     for (int k = 0; k < n; ++k) {
-                        const std::uint32_t word = SwapRedBlue(in[k]);
+                        const std::uint32_t word = SwapRedBlue(in[k]) | alpha;
                         std::memcpy(out + 4 * k, &word, 4);
                     }
                 } else {
                     for (int k = 0; k < n; k += 4) {
                         FourWords words;
                         std::memcpy(&words, in + k, sizeof words);
-                        StoreFour(out + 4 * k, SwapRedBlue(words), streaming);
+                        StoreFour(out + 4 * k, SwapRedBlue(words) | alpha, streaming);
                     }
                 }
             });

@@ -19,7 +19,15 @@ struct PixelFormat {
     std::uint32_t blueMask = 0x0000FF;
     int bitsPerPixel = 32;  // of an image: 8, 16, 24 or 32
     bool msbFirst = false;  // the image's byte order: most significant byte first
+    // Bits set in every pixel: an alpha channel's, so that pixels are opaque
+    // to a compositing manager.
+    std::uint32_t alphaMask = 0;
 };
+
+// The alpha channel of a visual of `depth` bits with these colour masks: its
+// bits within the depth that no colour has; none at depth 24 and below
+// whatever the bits per pixel, where the spare byte is padding.
+std::uint32_t AlphaMask(int depth, std::uint32_t redMask, std::uint32_t greenMask, std::uint32_t blueMask);
 
 // A colour (red in the lowest byte) as the format's pixel value.
 std::uint32_t FormatPixel(const PixelFormat& format, COLORREF color);

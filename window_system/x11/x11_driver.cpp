@@ -236,6 +236,7 @@ PixelFormat VisualFormat() {
         XFree(formats);
     }
     format.msbFirst = ImageByteOrder(g_x.display) == MSBFirst;
+    format.alphaMask = AlphaMask(g_x.depth, format.redMask, format.greenMask, format.blueMask);
     return format;
 }
 
