@@ -41,13 +41,24 @@ LRESULT FailedResult(UINT message) {
     return 0;
 }
 
+// Whether the user has been told that the window's picture could not be
+// drawn, since a paint last succeeded.
+thread_local bool t_paintFailureSaid = false;
+
 // A handler let an exception out: the user hears of it in one line and the
-// program goes on with the next message. A paint that failed is not asked for
-// again until the window is next invalidated.
+// program goes on with the next message. A paint that failed is asked for
+// again after a pause, so that the picture appears once it can be drawn;
+// the user is told of it once, not at every try.
 LRESULT Failed(HWND hWnd, UINT message, const char* what) {
-    std::fprintf(stderr, "%s: %s; the last action was not carried out\n", AfxGetAppName(), what);
     if (message == ws::WM_PAINT) {
-        ws::ValidateRect(hWnd, nullptr);
+        if (!t_paintFailureSaid) {
+            std::fprintf(stderr, "%s: %s; the window is painted again as soon as it can be\n", AfxGetAppName(),
+                         what);
+        }
+        t_paintFailureSaid = true;
+        ws::RepaintLater(hWnd);
+    } else {
+        std::fprintf(stderr, "%s: %s; the last action was not carried out\n", AfxGetAppName(), what);
     }
     return FailedResult(message);
 }
@@ -79,6 +90,9 @@ LRESULT AfxWndProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam) {
         CWnd* wnd = TakeCreatingObject(hWnd, message, CWnd::FromHandlePermanent(hWnd));
         result = wnd != nullptr ? wnd->WindowProc(message, wParam, lParam)
                                 : ws::DefWindowProcA(hWnd, message, wParam, lParam);
+        if (message == ws::WM_PAINT) {
+            t_paintFailureSaid = false;
+        }
     } catch (const CException& e) {
         result = Failed(hWnd, message, e.GetErrorMessage());
     } catch (const std::bad_alloc&) {

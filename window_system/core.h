@@ -5,6 +5,7 @@
 #pragma once
 
 #include <algorithm>
+#include <chrono>
 #include <climits>
 #include <cstdint>
 #include <deque>
@@ -19,6 +20,12 @@
 #include "window_system.h"
 
 namespace ws::core {
+
+// How long a window whose paint could not be finished waits before it is
+// asked to paint again.
+inline constexpr std::uint64_t kRepaintPauseMs = 100;
+// How often the loop looks for input while such a paint waits.
+inline constexpr std::chrono::milliseconds kHeldPaintPoll{10};
 
 // A client area is taken as at most this many pixels a side; a larger native
 // window shows nothing beyond. Keeps one surface within 256 MiB.
@@ -51,6 +58,10 @@ struct WindowRecord {
     bool zoomed = false;
     bool destroying = false;
     bool nativeGone = false;  // destroyed by another program: never shown or presented again
+
+    // After a paint that could not be finished, no paint is asked for before
+    // this time (NowMilliseconds), so that a shortage is not spun on.
+    std::uint64_t paintHeldUntil = 0;
 };
 
 struct ContextRecord {
@@ -95,7 +106,14 @@ struct ContextRecord {
         dirtyTop = std::min(dirtyTop, area.top);
         dirtyRight = std::max(dirtyRight, area.right - 1);
         dirtyBottom = std::max(dirtyBottom, area.bottom - 1);
+        if (othersOpen) ForgetOtherFills();
     }
+    // Another context of the window, drawing over a fill of this one that
+    // is not yet presented, would be hidden again by presenting the fill as
+    // such: its area is then presented from the surface, which is right.
+    void ForgetOtherFills() const;
+    // Whether other contexts are open besides this one (kept by painting.cpp).
+    static inline bool othersOpen = false;
 
     // A pixel inside the clip.
     void Put(int x, int y, std::uint32_t pixel) {
@@ -194,6 +212,11 @@ void RefitContexts(const WindowRecord& window);  // after the surface changed
 void DropContexts(HWND hwnd);
 void PresentChanges(ContextRecord& context);
 bool NeedsPaint(const WindowRecord& window);
+// Whether the window's paints are held back for now (see paintHeldUntil).
+bool PaintHeld(const WindowRecord& window);
+// Whether a window needs a paint that is held back: the loop then looks
+// again shortly instead of waiting for an event.
+bool AnyPaintHeld();
 void InvalidateWhole(WindowRecord& window);
 
 // Surfaces (windows.cpp). The client area takes the new size; false when

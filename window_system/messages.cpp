@@ -2,6 +2,7 @@
 // and input messages; the quit request comes when it is empty, and paint
 // requests, made up from the update regions, only after that.
 #include <algorithm>
+#include <thread>
 
 #include "core.h"
 
@@ -140,8 +141,14 @@ BOOL GetMessageA(MSG* msg, HWND hwnd, UINT filterMin, UINT filterMax) {
     // loop is told at once rather than working on for nothing.
     while (!Core().displayLost) {
         if (core::Take(msg, hwnd, filterMin, filterMax, true)) return msg->message == WM_QUIT ? 0 : 1;
+        if (Core().displayLost) return -1;
+        if (core::AnyPaintHeld()) {
+            // Input is still taken at once; the paint comes when its pause ends.
+            std::this_thread::sleep_for(core::kHeldPaintPoll);
+            continue;
+        }
         // Nothing can come any more: better an error than a loop that hangs.
-        if (Core().displayLost || !driver::PumpEvents(true)) return -1;
+        if (!driver::PumpEvents(true)) return -1;
     }
     return -1;
 }

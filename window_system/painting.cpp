@@ -44,13 +44,55 @@ void Fit(ContextRecord& context, const WindowRecord& window) {
     }
 }
 
+void CountContexts() { ContextRecord::othersOpen = Core().contexts.size() > 1; }
+
 void Forget(std::vector<std::unique_ptr<ContextRecord>>::iterator position) {
     if (hot.cachedContext == position->get()) hot = HotPath{hot.tracing, nullptr, nullptr};
     if (pixelPath.hdc == (*position)->handle) DisarmPixelPath();
     Core().contexts.erase(position);
+    CountContexts();
+}
+
+// The parts of `area` beyond the surface (right of it, and below it within
+// its columns): the client area there has no pixels of its own.
+template <typename Each>
+void ForEachPartBeyond(const RECT& area, const Surface& surface, Each each) {
+    const RECT right{std::max(area.left, surface.width), area.top, area.right, area.bottom};
+    const RECT below{area.left, std::max(area.top, surface.height), std::min(area.right, surface.width), area.bottom};
+    if (!IsEmpty(right)) each(right);
+    if (!IsEmpty(below)) each(below);
+}
+
+// Where a resize found no memory for the surface, the part of the client
+// area beyond it shows the window's background colour rather than whatever
+// the screen held there; the next paint tries for the surface again.
+void CoverBeyondSurface(WindowRecord& window, const Region& region) {
+    if (window.surface.width >= window.clientWidth && window.surface.height >= window.clientHeight) return;
+    bool& said = Core().shortage.surface;
+    if (SetClientSize(window, window.clientWidth, window.clientHeight)) {
+        said = false;
+        return;
+    }
+    COLORREF background = 0;
+    if (!BrushColor(window.windowClass->info.hbrBackground, &background) || window.native == nullptr ||
+        !Reachable(window)) {
+        return;
+    }
+    for (const RECT& r : region.Rects()) {
+        ForEachPartBeyond(r, window.surface, [&](const RECT& part) {
+            driver::PresentFill(window.native, window.surface, part, background);
+        });
+    }
+    FlushDisplay();
 }
 
 }  // namespace
+
+void ContextRecord::ForgetOtherFills() const {
+    for (const auto& other : Core().contexts) {
+        if (other.get() != this && other->hwnd == hwnd) other->dirtyIsFill = false;
+    }
+}
 
 bool ContextRecord::InClip(int x, int y) const {
     return std::any_of(clip.begin(), clip.end(),
@@ -69,6 +111,7 @@ HDC OpenContext(WindowRecord& window, Region region) {
     Fit(*context, window);
     const HDC hdc = context->handle;
     Core().contexts.push_back(std::move(context));
+    CountContexts();
     return hdc;
 }
 
@@ -99,6 +142,7 @@ void DropContexts(HWND hwnd) {
             ++it;
         }
     }
+    CountContexts();
 }
 
 void PresentChanges(ContextRecord& context) {
@@ -120,7 +164,18 @@ void PresentChanges(ContextRecord& context) {
 }
 
 bool NeedsPaint(const WindowRecord& window) {
-    return window.visible && !window.iconic && !window.destroying && !window.update.Empty();
+    return window.visible && !window.iconic && !window.destroying && !window.update.Empty() && !PaintHeld(window);
+}
+
+bool PaintHeld(const WindowRecord& window) {
+    return window.paintHeldUntil != 0 && NowMilliseconds() < window.paintHeldUntil;
+}
+
+bool AnyPaintHeld() {
+    return std::any_of(Core().windows.begin(), Core().windows.end(), [](const auto& entry) {
+        const WindowRecord& window = *entry.second;
+        return window.visible && !window.iconic && !window.destroying && !window.update.Empty() && PaintHeld(window);
+    });
 }
 
 void InvalidateWhole(WindowRecord& window) {
@@ -203,17 +258,19 @@ BOOL GetUpdateRect(HWND hwnd, RECT* rect, BOOL erase) {
 HDC BeginPaint(HWND hwnd, PAINTSTRUCT* ps) {
     WindowRecord* window = WindowOf(hwnd);
     if (window == nullptr || ps == nullptr) return nullptr;
+    window->paintHeldUntil = 0;
+    core::CoverBeyondSurface(*window, window->update);
+    // The context holds a copy, so that the update region keeps its room for
+    // the whole area; made before anything changes, so that a paint that
+    // cannot begin for lack of memory leaves the region as it was.
+    ps->hdc = core::OpenContext(*window, window->update);
     // Valid from here on: what is invalidated during the paint waits for
     // the next one.
-    // A copy, so that the update region keeps its room for the whole area.
-    core::Region region = window->update;
+    ps->rcPaint = window->update.Bounds();
     window->update.Clear();
     const bool erase = window->erasePending;
     window->erasePending = false;
-
-    ps->rcPaint = region.Bounds();
     ps->fErase = FALSE;
-    ps->hdc = core::OpenContext(*window, std::move(region));
     if (erase) {
         const LRESULT erased = SendMessageA(hwnd, WM_ERASEBKGND, reinterpret_cast<WPARAM>(ps->hdc), 0);
         ps->fErase = erased == 0 ? TRUE : FALSE;
@@ -225,6 +282,16 @@ HDC BeginPaint(HWND hwnd, PAINTSTRUCT* ps) {
         }
     }
     return ps->hdc;
+}
+
+BOOL RepaintLater(HWND hwnd) {
+    WindowRecord* window = WindowOf(hwnd);
+    if (window == nullptr) return FALSE;
+    // The whole client area, for which the region always has room: what the
+    // paint did draw is drawn again, never wrong.
+    window->update.Set(core::ClientRect(*window));
+    window->paintHeldUntil = core::NowMilliseconds() + core::kRepaintPauseMs;
+    return TRUE;
 }
 
 BOOL EndPaint(HWND /*hwnd*/, const PAINTSTRUCT* ps) {

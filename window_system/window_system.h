@@ -215,6 +215,11 @@ BOOL GetUpdateRect(HWND hwnd, RECT* rect, BOOL erase);         // false when the
 // region valid and gives a context clipped to it; EndPaint shows the result.
 HDC BeginPaint(HWND hwnd, PAINTSTRUCT* ps);
 BOOL EndPaint(HWND hwnd, const PAINTSTRUCT* ps);
+// For a paint that could not be finished (its handler failed, for lack of
+// memory say): the whole client area is invalid again, and the paint is
+// asked for again after a short pause rather than at once, so that it
+// appears as soon as it can be drawn, without spinning on the shortage.
+BOOL RepaintLater(HWND hwnd);
 
 // Drawing through a context, clipped to its region. The default state draws
 // black text on an opaque white background, aligned at its top-left corner.

@@ -28,8 +28,9 @@ TEST_P(PaintEndTest, ThePaintEndsAndIsShownWhetherTheHandlerReturnsOrThrows) {
     // Only EndPaint presents, so the screen shows the pixel only when the
     // paint was ended.
     EXPECT_EQ(ws::headless::ShownPixel(frame->m_hWnd, 3, 4), RGB(200, 100, 50));
+    // A paint that failed leaves the whole window to be painted again.
     RECT pending{};
-    EXPECT_FALSE(ws::GetUpdateRect(frame->m_hWnd, &pending, FALSE));
+    EXPECT_EQ(ws::GetUpdateRect(frame->m_hWnd, &pending, FALSE), throws ? TRUE : FALSE);
     EXPECT_EQ(err.empty(), !throws) << err;
     frame->DestroyWindow();
 }

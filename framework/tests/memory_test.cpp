@@ -3,7 +3,9 @@
 // handler is told to the user while the loop goes on.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <new>
+#include <optional>
 #include <string>
 
 #include "failing_allocator.h"
@@ -50,6 +52,10 @@ TEST_F(FrameworkTest, CObjectAllocationRaisesCMemoryExceptionEvenWithoutTheHandl
 }
 
 TEST_F(FrameworkTest, AFailedHandlerIsToldToTheUserAndTheLoopGoesOn) {
+    std::uint64_t now = 1000;
+    ws::headless::Config config;
+    config.clock = [&now] { return now; };
+    Restart(config);
     TestApp app("tolvex");
     auto* frame = new TestFrame;
     app.m_pMainWnd = frame;
@@ -68,23 +74,37 @@ TEST_F(FrameworkTest, AFailedHandlerIsToldToTheUserAndTheLoopGoesOn) {
     std::optional<int> quit;
     {
         FailingAllocations failing(4096);
-        // A paint that was not marked valid would be asked for again and
-        // again: RunUntilIdle would not come back.
+        // A paint that failed is not asked for again at once, or RunUntilIdle
+        // would not come back; nor at once when its pause is over and memory
+        // is still short, and the user is not told again.
         EXPECT_EQ(ws::headless::RunUntilIdle(), std::nullopt);
         ws::headless::DoubleClick(frame->m_hWnd, ws::input::Button::Left, 10, 10, 1000);
         ws::headless::DoubleClick(frame->m_hWnd, ws::input::Button::Left, 20, 20, 5000);
-        ws::headless::Close(frame->m_hWnd);
-        quit = ws::headless::RunUntilIdle();
+        EXPECT_EQ(ws::headless::RunUntilIdle(), std::nullopt);
+        EXPECT_EQ(TestFrame::paints, 1);
+        now += 100;
+        EXPECT_EQ(ws::headless::RunUntilIdle(), std::nullopt);
+        EXPECT_EQ(TestFrame::paints, 2);
     }
     const std::string err = testing::internal::GetCapturedStderr();
-
-    // The paint failed once and was not asked for again; both clicks came
-    // through, the first failing; the close after them ended the program.
-    EXPECT_EQ(TestFrame::paints, 1);
+    // Both clicks came through, the first failing; the paint failed twice and
+    // was told once.
     EXPECT_EQ(failedClicks, 2);
+    EXPECT_EQ(err, "tolvex: out of memory; the window is painted again as soon as it can be\n"
+                   "tolvex: out of memory; the last action was not carried out\n");
+
+    // With memory back the paint comes once its pause is over, and only then.
+    frame->beforePaint = nullptr;
+    EXPECT_EQ(ws::headless::RunUntilIdle(), std::nullopt);
+    EXPECT_EQ(TestFrame::paints, 2);
+    now += 100;
+    EXPECT_EQ(ws::headless::RunUntilIdle(), std::nullopt);
+    EXPECT_EQ(TestFrame::paints, 3);
+    RECT pending{};
+    EXPECT_FALSE(ws::GetUpdateRect(frame->m_hWnd, &pending, FALSE));
+    ws::headless::Close(frame->m_hWnd);
+    quit = ws::headless::RunUntilIdle();
     EXPECT_EQ(quit, std::optional<int>(0));
-    const std::string line = "tolvex: out of memory; the last action was not carried out\n";
-    EXPECT_EQ(err, line + line);
 }
 
 }  // namespace

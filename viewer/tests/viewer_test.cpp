@@ -446,6 +446,86 @@ TEST_F(Viewer, AResizeWithNoMemoryForItsSurfaceKeepsTheOldOneAndTheProgramGoesOn
     ExpectCloseEndsTheLoopWithStatusZero();
 }
 
+// A clock of the test's own, for what waits a while.
+class ViewerOnItsClock : public Viewer {
+protected:
+    void SetUp() override {
+        Viewer::SetUp();
+        headless::Config config;
+        config.clock = [this] { return now_; };
+        headless::Reset(config);
+    }
+    std::uint64_t now_ = 1000;
+};
+
+TEST_F(ViewerOnItsClock, AZoomWhosePaintFindsNoMemoryIsPaintedAsSoonAsThereIsMemory) {
+    Start();
+    headless::RunUntilIdle();
+    DoubleClick(Button::Left, 360, 270);
+    HandleInputButNotThePaint();
+    const coord zoomed = expected::ViewAfter({{360, 270}});
+    ExpectView(*thiss, zoomed);
+    ::testing::internal::CaptureStderr();
+    int refused = 0;
+    {
+        // Not even the paint's smallest records can be had; the pause after
+        // a failed paint ends while memory is still short.
+        test_support::FailingAllocations fail(1);
+        headless::RunUntilIdle();
+        now_ += 100;
+        headless::RunUntilIdle();
+        refused = fail.refused();
+    }
+    EXPECT_GE(refused, 2);
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+              OutOfMemory("the window is painted again as soon as it can be"));
+    EXPECT_TRUE(UpdatePending());
+
+    // Memory is back: the zoomed view appears once the pause is over, with
+    // no input, and without the help.
+    trace::Enable(true);
+    headless::RunUntilIdle();
+    EXPECT_EQ(Paints(), 0u);
+    now_ += 100;
+    headless::RunUntilIdle();
+    EXPECT_EQ(Paints(), 1u);
+    EXPECT_TRUE(Texts().empty());
+    EXPECT_FALSE(UpdatePending());
+    ExpectScreenShows(zoomed);
+    // The next zoom is inside the view on the screen.
+    DoubleClick(Button::Left, 100, 100);
+    headless::RunUntilIdle();
+    ExpectView(*thiss, expected::ViewAfter({{360, 270}, {100, 100}}));
+    ExpectScreenShows(*thiss);
+    ExpectCloseEndsTheLoopWithStatusZero();
+}
+
+TEST_F(Viewer, AResizeWithNoMemoryShowsTheWindowColourBeyondThePictureAndTriesAgainAtTheNextPaint) {
+    Start();
+    headless::RunUntilIdle();
+    const std::size_t kSurfaceBytes = ws::Surface::Size(1100, 800) * 4;
+    headless::Resize(hwnd_, 1100, 800);
+    ::testing::internal::CaptureStderr();
+    {
+        test_support::FailingAllocations fail(kSurfaceBytes, 0, kSurfaceBytes);
+        headless::RunUntilIdle();
+    }
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+              OutOfMemory("the window's picture stays 720 x 540 instead of 1100 x 800"));
+    EXPECT_EQ(headless::SurfacePixel(hwnd_, 720, 0), ws::CLR_INVALID);
+    ExpectScreenShows(expected::InitialView(), 60);
+    for (auto [x, y] : std::vector<std::pair<int, int>>{{720, 0}, {1099, 0}, {1099, 799}, {0, 540}, {719, 799}}) {
+        EXPECT_EQ(headless::ShownPixel(hwnd_, x, y), kWindowColour) << x << ", " << y;
+    }
+
+    // An exposure with memory again: its paint gets the surface.
+    headless::Expose(hwnd_, ws::RECT{900, 600, 950, 650});
+    headless::RunUntilIdle();
+    EXPECT_EQ(headless::SurfacePixel(hwnd_, 1099, 799), kWindowColour);
+    ExpectScreenShows(expected::InitialView(), 60);
+    ExpectCloseEndsTheLoopWithStatusZero();
+}
+
 TEST_F(Viewer, AnExposureWithNoMemoryToRecordItRepaintsTheWholeWindow) {
     Start();
     headless::RunUntilIdle();

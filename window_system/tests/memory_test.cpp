@@ -139,7 +139,8 @@ TEST_F(Memory, AResizeWithoutMemoryForItsSurfaceKeepsTheOldOneUntilTheNextResize
         const std::size_t surfaceBytes = Surface::Size(300, 200) * 4;
         FailingAllocations fail(surfaceBytes, 0, surfaceBytes);
         headless::RunUntilIdle();
-        EXPECT_EQ(fail.refused(), 1);
+        // The resize, and the paint that follows it, each try; told once.
+        EXPECT_EQ(fail.refused(), 2);
     }
     EXPECT_EQ(::testing::internal::GetCapturedStderr(),
               OutOfMemory("the window's picture stays 100 x 80 instead of 300 x 200"));
