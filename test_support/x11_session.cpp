@@ -366,9 +366,9 @@ std::vector<std::uint32_t> XScreen::Grab(int x, int y, int width, int height) {
 // No --sync on the move: xdotool then waits for a motion that never comes
 // when the pointer is already there (about 15 s), and the server takes the
 // move and the clicks of one xdotool run in order anyway.
-bool DoubleClick(int rootX, int rootY, int button) {
-    return Shell("xdotool mousemove " + std::to_string(rootX) + " " + std::to_string(rootY) +
-                 " click --repeat 2 --delay 60 " + std::to_string(button)) == 0;
+bool DoubleClick(int rootX, int rootY, int button, const std::string& display) {
+    return Shell((display.empty() ? "" : "DISPLAY=" + display + " ") + "xdotool mousemove " + std::to_string(rootX) +
+                 " " + std::to_string(rootY) + " click --repeat 2 --delay 60 " + std::to_string(button)) == 0;
 }
 
 bool Click(int rootX, int rootY, int button) {

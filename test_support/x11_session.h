@@ -119,8 +119,8 @@ private:
     Display* display_ = nullptr;
 };
 
-// Real input through XTEST with xdotool.
-bool DoubleClick(int rootX, int rootY, int button);
+// Real input through XTEST with xdotool; on DISPLAY, or on the display named.
+bool DoubleClick(int rootX, int rootY, int button, const std::string& display = "");
 bool Click(int rootX, int rootY, int button);
 
 // Polls `probe` until it gives true or the timeout passes.

@@ -11,6 +11,7 @@
 #include <cmath>
 #include <memory>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "screen_picture.h"
@@ -81,6 +82,63 @@ TEST_P(ViewerOnDisplay, ShowsTheStartPictureAtTheNearestColoursOfTheVisual) {
     ASSERT_EQ(attributes.visual->c_class, TrueColor);
     expected::ExpectScreenShows(screen, x, y,
                                 OnVisual(expected::ScreenFor(expected::InitialView(), true), *attributes.visual), 15s);
+    EXPECT_TRUE(viewer.ErrorOutput().empty()) << viewer.ErrorOutput();
+}
+
+// A window larger than the grid, zoomed: the zoom erases the whole client
+// area, which goes to the server as one fill of the window colour. Around the
+// grid the screen shows exactly that colour as the visual holds it, and the
+// grid the zoomed view.
+TEST_P(ViewerOnDisplay, AroundTheGridTheErasedBackgroundIsTheWindowColourOfTheVisual) {
+    const Server display = GetParam();
+    if (display.colourMapDefault) GTEST_SKIP() << "the start picture covers the colour-map display";
+    PrivateXServer server("1024x768x" + std::to_string(display.depth));
+    ASSERT_TRUE(server.ok()) << "Xvfb did not start at depth " << display.depth;
+    XScreen screen(server.name());
+    ASSERT_TRUE(screen.ok());
+    std::vector<std::string> environment{"DISPLAY=" + server.name()};
+    if (!display.sharedMemory) environment.push_back("MANDELBROT_NO_SHM=1");
+    Process viewer(MANDELBROT_EXE, {}, Process::Options{environment, true});
+    const auto frame = screen.WaitForWindow("Mandelbrot Tolvex", 20s);
+    ASSERT_TRUE(frame) << "the viewer's window did not appear; stderr: " << viewer.ErrorOutput();
+    const auto client = screen.FirstChild(*frame);
+    ASSERT_TRUE(client);
+    XWindowAttributes attributes{};
+    ASSERT_TRUE(XGetWindowAttributes(screen.display(), *client, &attributes));
+    int x = 0;
+    int y = 0;
+    ASSERT_TRUE(screen.ClientOrigin(*frame, &x, &y));
+    expected::ExpectScreenShows(screen, x, y,
+                                OnVisual(expected::ScreenFor(expected::InitialView(), true), *attributes.visual), 15s);
+
+    constexpr int kWidth = 900;
+    constexpr int kHeight = 680;
+    XResizeWindow(screen.display(), *frame, kWidth, kHeight);
+    XSync(screen.display(), False);
+    ASSERT_TRUE(test_support::Eventually(
+        [&] {
+            XWindowAttributes now{};
+            return XGetWindowAttributes(screen.display(), *client, &now) && now.width >= 800 && now.height >= 600;
+        },
+        10s));
+    ASSERT_TRUE(test_support::DoubleClick(x + 360, y + 270, 1, server.name()));
+    expected::ExpectScreenShows(
+        screen, x, y, OnVisual(expected::ScreenFor(expected::ViewAfter({{360, 270}}), false), *attributes.visual),
+        15s);
+    XWindowAttributes now{};
+    ASSERT_TRUE(XGetWindowAttributes(screen.display(), *client, &now));
+    const std::uint32_t white = OnVisual({0xFFFFFFu}, *attributes.visual).front();
+    const int rightWidth = now.width - 720;
+    const int belowHeight = now.height - 540;
+    for (const auto& [px, py, w, h] : std::vector<std::tuple<int, int, int, int>>{
+             {720, 0, rightWidth, now.height}, {0, 540, 720, belowHeight}}) {
+        const std::vector<std::uint32_t> seen = screen.Grab(x + px, y + py, w, h);
+        ASSERT_EQ(seen.size(), static_cast<std::size_t>(w) * h);
+        for (std::size_t k = 0; k < seen.size(); ++k) {
+            ASSERT_EQ(seen[k], white) << std::hex << "at (" << std::dec << px + static_cast<int>(k) % w << ", "
+                                      << py + static_cast<int>(k) / w << ") of the client area";
+        }
+    }
     EXPECT_TRUE(viewer.ErrorOutput().empty()) << viewer.ErrorOutput();
 }
 
