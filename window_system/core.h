@@ -208,6 +208,7 @@ inline void DisarmPixelPath() { pixelPath = PixelPath{}; }
 // Contexts (painting.cpp).
 HDC OpenContext(WindowRecord& window, Region region);
 void CloseContext(HDC hdc);
+void DiscardContext(HDC hdc);  // forgets it, presenting nothing
 void RefitContexts(const WindowRecord& window);  // after the surface changed
 void DropContexts(HWND hwnd);
 void PresentChanges(ContextRecord& context);

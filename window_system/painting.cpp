@@ -44,6 +44,11 @@ void Fit(ContextRecord& context, const WindowRecord& window) {
     }
 }
 
+std::vector<std::unique_ptr<ContextRecord>>::iterator OpenContextOf(HDC hdc) {
+    auto& contexts = Core().contexts;
+    return std::find_if(contexts.begin(), contexts.end(), [&](const auto& context) { return context->handle == hdc; });
+}
+
 void CountContexts() { ContextRecord::othersOpen = Core().contexts.size() > 1; }
 
 void Forget(std::vector<std::unique_ptr<ContextRecord>>::iterator position) {
@@ -116,13 +121,16 @@ HDC OpenContext(WindowRecord& window, Region region) {
 }
 
 void CloseContext(HDC hdc) {
-    auto& contexts = Core().contexts;
-    const auto found = std::find_if(contexts.begin(), contexts.end(),
-                                    [&](const auto& context) { return context->handle == hdc; });
-    if (found == contexts.end()) return;
+    const auto found = OpenContextOf(hdc);
+    if (found == Core().contexts.end()) return;
     PresentChanges(**found);
     FlushDisplay();
     Forget(found);
+}
+
+void DiscardContext(HDC hdc) {
+    const auto found = OpenContextOf(hdc);
+    if (found != Core().contexts.end()) Forget(found);
 }
 
 void RefitContexts(const WindowRecord& window) {
@@ -272,13 +280,21 @@ HDC BeginPaint(HWND hwnd, PAINTSTRUCT* ps) {
     window->erasePending = false;
     ps->fErase = FALSE;
     if (erase) {
-        const LRESULT erased = SendMessageA(hwnd, WM_ERASEBKGND, reinterpret_cast<WPARAM>(ps->hdc), 0);
-        ps->fErase = erased == 0 ? TRUE : FALSE;
-        // The old picture gives way to the background at once, before a long
-        // paint has shown anything of the new one.
-        if (core::ContextRecord* context = core::FindContext(ps->hdc)) {
-            core::PresentChanges(*context);
-            core::FlushDisplay();
+        try {
+            const LRESULT erased = SendMessageA(hwnd, WM_ERASEBKGND, reinterpret_cast<WPARAM>(ps->hdc), 0);
+            ps->fErase = erased == 0 ? TRUE : FALSE;
+            // The old picture gives way to the background at once, before a
+            // long paint has shown anything of the new one.
+            if (core::ContextRecord* context = core::FindContext(ps->hdc)) {
+                core::PresentChanges(*context);
+                core::FlushDisplay();
+            }
+        } catch (...) {
+            // No paint follows a BeginPaint that fails: nothing may keep its
+            // context open.
+            core::DiscardContext(ps->hdc);
+            ps->hdc = nullptr;
+            throw;
         }
     }
     return ps->hdc;
@@ -287,9 +303,10 @@ HDC BeginPaint(HWND hwnd, PAINTSTRUCT* ps) {
 BOOL RepaintLater(HWND hwnd) {
     WindowRecord* window = WindowOf(hwnd);
     if (window == nullptr) return FALSE;
-    // The whole client area, for which the region always has room: what the
-    // paint did draw is drawn again, never wrong.
-    window->update.Set(core::ClientRect(*window));
+    // The whole client area, for which the region always has room, and
+    // erased: what the paint did draw is drawn again, and whatever it left
+    // half done (its erase among it) gives way to the background.
+    core::InvalidateWhole(*window);
     window->paintHeldUntil = core::NowMilliseconds() + core::kRepaintPauseMs;
     return TRUE;
 }

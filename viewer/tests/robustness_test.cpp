@@ -3,6 +3,7 @@
 // in and out neither grow the heap nor lose a bit of any view.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -12,6 +13,7 @@
 #include <unistd.h>
 
 #include "exact_double.h"
+#include "expected_picture.h"
 #include "failing_allocator.h"
 #include "fresh_program.h"
 #include "headless.h"
@@ -122,6 +124,99 @@ TEST(StartUpWithoutMemory, NoRoomForTheFirstViewEndsWithAMessageAndStatusOne) {
                          outcome.said.find("after: main=none history=none log=open;create;destroy;\n") != std::string::npos;
     }
     EXPECT_TRUE(historyRefused);
+}
+
+// A session of zooms, resizes and exposures with allocations of min to max
+// bytes refused from the skip-th of them on, and then memory back: whatever
+// could not be done was dropped whole, and once memory is back (and the
+// pause after a failed paint is over) the screen shows exactly the current
+// view, with the help only while no zoom has happened, and the window colour
+// around it. How many allocations were refused.
+int SessionShortOfMemory(std::size_t min, int skip, std::size_t max) {
+    using ws::input::Button;
+    constexpr ws::COLORREF kWindowColour = 0xFFFFFF;
+    FreshProgram();
+    std::uint64_t now = 1000;
+    headless::Config config;
+    config.clock = [&now] { return now; };
+    headless::Reset(config);
+    EXPECT_TRUE(gMainApp.InitInstance());
+    const ws::HWND hwnd = gMainApp.m_pMainWnd->m_hWnd;
+    headless::RunUntilIdle();
+
+    headless::DoubleClick(hwnd, Button::Left, 360, 270, 1000);
+    headless::Resize(hwnd, 900, 700);
+    headless::Expose(hwnd, ws::RECT{10, 10, 50, 50});
+    headless::Expose(hwnd, ws::RECT{800, 30, 850, 600});
+    headless::DoubleClick(hwnd, Button::Left, 100, 100, 3000);
+    headless::Resize(hwnd, 700, 500);
+    headless::DoubleClick(hwnd, Button::Left, 600, 400, 5000);
+    headless::DoubleClick(hwnd, Button::Right, 5, 5, 7000);
+    headless::Resize(hwnd, 1000, 800);
+    ::testing::internal::CaptureStderr();
+    int refused = 0;
+    {
+        test_support::FailingAllocations fail(min, skip, max);
+        headless::RunUntilIdle();
+        refused = fail.refused();
+    }
+    ::testing::internal::GetCapturedStderr();
+
+    // Memory is back: with no further input the current view is shown
+    // wherever the window has a picture (all of the grid, unless the last
+    // resize found no memory), and the window colour elsewhere.
+    now += 1000;
+    headless::RunUntilIdle();
+    EXPECT_TRUE(ws::IsWindow(hwnd));
+    if (windw->next != nullptr) {
+        EXPECT_FALSE(first);
+    }
+    const auto expectTrueScreen = [&](const char* when) {
+        const std::vector<PackedColor> grid = expected::Grid(*thiss);
+        for (int j = first ? 60 : 0; j < 800; ++j) {
+            for (int i = 0; i < 1000; ++i) {
+                const bool pictured = headless::SurfacePixel(hwnd, i, j) != ws::CLR_INVALID;
+                const ws::COLORREF want = i < kGridWidth && j < kGridHeight && pictured
+                                              ? grid[static_cast<std::size_t>(j) * kGridWidth + i]
+                                              : kWindowColour;
+                if (headless::ShownPixel(hwnd, i, j) != want) {
+                    ADD_FAILURE() << when << ": pixel (" << i << ", " << j << ") is " << std::hex
+                                  << headless::ShownPixel(hwnd, i, j) << ", want " << want;
+                    return;
+                }
+            }
+        }
+    };
+    expectTrueScreen("memory back");
+    // The next paint gets a surface for all of the window.
+    headless::Expose(hwnd, ws::RECT{0, 0, 1000, 800});
+    headless::RunUntilIdle();
+    EXPECT_EQ(headless::SurfacePixel(hwnd, 999, 799), kWindowColour);
+    expectTrueScreen("exposed");
+    return refused;
+}
+
+TEST(ShortageFromAnyAllocationOn, OnceMemoryIsBackTheScreenShowsTheCurrentView) {
+    // Allocations of every size, and each band of sizes alone (from 1 to 16
+    // bytes, then each power of two up to more than a surface of the
+    // largest size here), refused from each of them on in turn.
+    std::vector<std::pair<std::size_t, std::size_t>> bands = {{1, static_cast<std::size_t>(-1)}, {1, 16}};
+    for (std::size_t low = 17; low < (std::size_t{1} << 24); low = low * 2 - 1) {
+        bands.emplace_back(low, low * 2 - 2);
+    }
+    int sessions = 0;
+    for (const auto& [min, max] : bands) {
+        for (int skip = 0;; ++skip) {
+            ASSERT_LT(skip, 1000) << "the session never got through";
+            SCOPED_TRACE("allocations of " + std::to_string(min) + " to " + std::to_string(max) +
+                         " bytes refused after " + std::to_string(skip) + " of them");
+            ++sessions;
+            const int refused = SessionShortOfMemory(min, skip, max);
+            if (::testing::Test::HasFailure() || refused == 0) break;
+        }
+        if (::testing::Test::HasFailure()) break;
+    }
+    std::printf("%d sessions short of memory\n", sessions);
 }
 
 class LongUse : public ::testing::Test {

@@ -17,6 +17,24 @@
 
 namespace ws::driver {
 
+// The screen's memory is the display's, not the program's: it is had from
+// malloc, past the program's operator new, as a display server's would be
+// past the program's heap, so that a program short of memory still sees
+// its presents shown.
+template <typename T>
+struct ScreenMemory {
+    using value_type = T;
+    ScreenMemory() = default;
+    template <typename U>
+    ScreenMemory(const ScreenMemory<U>&) {}
+    T* allocate(std::size_t n) {
+        if (void* p = std::malloc(n * sizeof(T))) return static_cast<T*>(p);
+        throw std::bad_alloc();
+    }
+    void deallocate(T* p, std::size_t) { std::free(p); }
+    friend bool operator==(const ScreenMemory&, const ScreenMemory&) { return true; }
+};
+
 struct NativeWindow {
     HWND hwnd = nullptr;
     int clientWidth = 0;
@@ -28,7 +46,7 @@ struct NativeWindow {
     // What the screen shows of the client area: 0x00RRGGBB, as presented.
     int shownWidth = 0;
     int shownHeight = 0;
-    std::vector<std::uint32_t> shown;
+    std::vector<std::uint32_t, ScreenMemory<std::uint32_t>> shown;
 };
 
 }  // namespace ws::driver
@@ -61,8 +79,13 @@ NativeWindow* NativeOf(HWND hwnd) {
     return found == windows.end() ? nullptr : found->second.get();
 }
 
-void Log(DriverCall::Kind kind, HWND hwnd, int showState = 0, RECT rect = RECT{0, 0, 0, 0}) {
-    TheDriver().calls.push_back(DriverCall{kind, hwnd, showState, rect});
+// A present must not fail, so a call that finds no memory for its entry
+// goes unlogged rather than raising out of it.
+void Log(DriverCall::Kind kind, HWND hwnd, int showState = 0, RECT rect = RECT{0, 0, 0, 0}) noexcept {
+    try {
+        TheDriver().calls.push_back(DriverCall{kind, hwnd, showState, rect});
+    } catch (...) {
+    }
 }
 
 void Queue(std::function<void()> event) { TheDriver().events.push_back(std::move(event)); }
@@ -314,10 +337,12 @@ bool ShownArea(NativeWindow* window, const RECT& changed, int limitWidth, int li
         // The screen keeps what it showed where the old and new sizes
         // overlap; without memory for the new size it keeps its old copy and
         // shows what fits, as a present must not fail.
-        std::vector<std::uint32_t> shown;
+        std::vector<std::uint32_t, ScreenMemory<std::uint32_t>> shown;
         try {
             shown.assign(static_cast<std::size_t>(width) * height, 0);
-        } catch (const std::bad_alloc&) {
+        } catch (...) {
+            // Whatever the allocation raised: the framework's new-handler
+            // raises its own exception.
             return Within(window, changed, limitWidth, limitHeight, area);
         }
         for (int y = 0; y < std::min(height, window->shownHeight); ++y) {

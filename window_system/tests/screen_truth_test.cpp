@@ -98,7 +98,10 @@ TEST_F(ScreenTruth, APaintThatCouldNotFinishIsAskedForAgainAfterAPauseByAWaiting
     ASSERT_EQ(GetMessageA(&msg, nullptr, 0, 0), 1);
     EXPECT_EQ(msg.message, WM_PAINT);
     EXPECT_EQ(msg.hwnd, hwnd);
+    // Whatever the failed paint left half done gives way to the background.
+    const std::size_t erasesBefore = Messages({WM_ERASEBKGND}, hwnd).size();
     DispatchMessageA(&msg);
+    EXPECT_EQ(Messages({WM_ERASEBKGND}, hwnd).size(), erasesBefore + 1);
     EXPECT_EQ(GetUpdateRect(hwnd, &pending, FALSE), FALSE);
     EXPECT_EQ(RepaintLater(nullptr), FALSE);
 }
