@@ -55,34 +55,52 @@ std::vector<std::uint32_t> OnVisual(const std::vector<std::uint32_t>& rgb, const
     return pixels;
 }
 
-class ViewerOnDisplay : public ::testing::TestWithParam<Server> {};
+class ViewerOnDisplay : public ::testing::TestWithParam<Server> {
+protected:
+    // The viewer on an X server of the test's own, as the parameter says,
+    // once the screen shows its start picture.
+    void StartViewer() {
+        const Server display = GetParam();
+        server_ = std::make_unique<PrivateXServer>("1024x768x" + std::to_string(display.depth),
+                                                   display.colourMapDefault ? "-cc 3" : "");
+        ASSERT_TRUE(server_->ok()) << "Xvfb did not start at depth " << display.depth;
+        screen_ = std::make_unique<XScreen>(server_->name());
+        ASSERT_TRUE(screen_->ok());
+        ASSERT_EQ(DefaultDepth(screen_->display(), DefaultScreen(screen_->display())), display.depth);
+
+        std::vector<std::string> environment{"DISPLAY=" + server_->name()};
+        if (!display.sharedMemory) environment.push_back("MANDELBROT_NO_SHM=1");
+        viewer_ = std::make_unique<Process>(MANDELBROT_EXE, std::vector<std::string>{},
+                                            Process::Options{environment, true});
+        const auto frame = screen_->WaitForWindow("Mandelbrot Tolvex", 20s);
+        ASSERT_TRUE(frame) << "the viewer's window did not appear; stderr: " << viewer_->ErrorOutput();
+        frame_ = *frame;
+        ASSERT_TRUE(screen_->ClientOrigin(frame_, &x_, &y_));
+        const auto client = screen_->FirstChild(frame_);
+        ASSERT_TRUE(client);
+        client_ = *client;
+
+        ASSERT_TRUE(XGetWindowAttributes(screen_->display(), client_, &attributes_));
+        ASSERT_EQ(attributes_.visual->c_class, TrueColor);
+        expected::ExpectScreenShows(*screen_, x_, y_,
+                                    OnVisual(expected::ScreenFor(expected::InitialView(), true), *attributes_.visual),
+                                    15s);
+    }
+
+    // Declared in the order they are needed, so that they end the other way.
+    std::unique_ptr<PrivateXServer> server_;
+    std::unique_ptr<XScreen> screen_;
+    std::unique_ptr<Process> viewer_;
+    Window frame_ = 0;
+    Window client_ = 0;
+    int x_ = 0;  // the client area's origin on the screen
+    int y_ = 0;
+    XWindowAttributes attributes_{};
+};
 
 TEST_P(ViewerOnDisplay, ShowsTheStartPictureAtTheNearestColoursOfTheVisual) {
-    const Server display = GetParam();
-    PrivateXServer server("1024x768x" + std::to_string(display.depth), display.colourMapDefault ? "-cc 3" : "");
-    ASSERT_TRUE(server.ok()) << "Xvfb did not start at depth " << display.depth;
-    const std::string& name = server.name();
-    XScreen screen(name);
-    ASSERT_TRUE(screen.ok());
-    ASSERT_EQ(DefaultDepth(screen.display(), DefaultScreen(screen.display())), display.depth);
-
-    std::vector<std::string> environment{"DISPLAY=" + name};
-    if (!display.sharedMemory) environment.push_back("MANDELBROT_NO_SHM=1");
-    Process viewer(MANDELBROT_EXE, {}, Process::Options{environment, true});
-    const auto frame = screen.WaitForWindow("Mandelbrot Tolvex", 20s);
-    ASSERT_TRUE(frame) << "the viewer's window did not appear; stderr: " << viewer.ErrorOutput();
-    int x = 0;
-    int y = 0;
-    ASSERT_TRUE(screen.ClientOrigin(*frame, &x, &y));
-    const auto client = screen.FirstChild(*frame);
-    ASSERT_TRUE(client);
-
-    XWindowAttributes attributes{};
-    ASSERT_TRUE(XGetWindowAttributes(screen.display(), *client, &attributes));
-    ASSERT_EQ(attributes.visual->c_class, TrueColor);
-    expected::ExpectScreenShows(screen, x, y,
-                                OnVisual(expected::ScreenFor(expected::InitialView(), true), *attributes.visual), 15s);
-    EXPECT_TRUE(viewer.ErrorOutput().empty()) << viewer.ErrorOutput();
+    ASSERT_NO_FATAL_FAILURE(StartViewer());
+    EXPECT_TRUE(viewer_->ErrorOutput().empty()) << viewer_->ErrorOutput();
 }
 
 // A window larger than the grid, zoomed: the zoom erases the whole client
@@ -90,56 +108,31 @@ TEST_P(ViewerOnDisplay, ShowsTheStartPictureAtTheNearestColoursOfTheVisual) {
 // grid the screen shows exactly that colour as the visual holds it, and the
 // grid the zoomed view.
 TEST_P(ViewerOnDisplay, AroundTheGridTheErasedBackgroundIsTheWindowColourOfTheVisual) {
-    const Server display = GetParam();
-    if (display.colourMapDefault) GTEST_SKIP() << "the start picture covers the colour-map display";
-    PrivateXServer server("1024x768x" + std::to_string(display.depth));
-    ASSERT_TRUE(server.ok()) << "Xvfb did not start at depth " << display.depth;
-    XScreen screen(server.name());
-    ASSERT_TRUE(screen.ok());
-    std::vector<std::string> environment{"DISPLAY=" + server.name()};
-    if (!display.sharedMemory) environment.push_back("MANDELBROT_NO_SHM=1");
-    Process viewer(MANDELBROT_EXE, {}, Process::Options{environment, true});
-    const auto frame = screen.WaitForWindow("Mandelbrot Tolvex", 20s);
-    ASSERT_TRUE(frame) << "the viewer's window did not appear; stderr: " << viewer.ErrorOutput();
-    const auto client = screen.FirstChild(*frame);
-    ASSERT_TRUE(client);
-    XWindowAttributes attributes{};
-    ASSERT_TRUE(XGetWindowAttributes(screen.display(), *client, &attributes));
-    int x = 0;
-    int y = 0;
-    ASSERT_TRUE(screen.ClientOrigin(*frame, &x, &y));
-    expected::ExpectScreenShows(screen, x, y,
-                                OnVisual(expected::ScreenFor(expected::InitialView(), true), *attributes.visual), 15s);
-
-    constexpr int kWidth = 900;
-    constexpr int kHeight = 680;
-    XResizeWindow(screen.display(), *frame, kWidth, kHeight);
-    XSync(screen.display(), False);
+    ASSERT_NO_FATAL_FAILURE(StartViewer());
+    Display* display = screen_->display();
+    XResizeWindow(display, frame_, 900, 680);
+    XSync(display, False);
+    XWindowAttributes resized{};
     ASSERT_TRUE(test_support::Eventually(
         [&] {
-            XWindowAttributes now{};
-            return XGetWindowAttributes(screen.display(), *client, &now) && now.width >= 800 && now.height >= 600;
+            return XGetWindowAttributes(display, client_, &resized) && resized.width >= 800 && resized.height >= 600;
         },
         10s));
-    ASSERT_TRUE(test_support::DoubleClick(x + 360, y + 270, 1, server.name()));
+    ASSERT_TRUE(test_support::DoubleClick(x_ + 360, y_ + 270, 1, server_->name()));
     expected::ExpectScreenShows(
-        screen, x, y, OnVisual(expected::ScreenFor(expected::ViewAfter({{360, 270}}), false), *attributes.visual),
-        15s);
-    XWindowAttributes now{};
-    ASSERT_TRUE(XGetWindowAttributes(screen.display(), *client, &now));
-    const std::uint32_t white = OnVisual({0xFFFFFFu}, *attributes.visual).front();
-    const int rightWidth = now.width - 720;
-    const int belowHeight = now.height - 540;
+        *screen_, x_, y_,
+        OnVisual(expected::ScreenFor(expected::ViewAfter({{360, 270}}), false), *attributes_.visual), 15s);
+    const std::uint32_t white = OnVisual({0xFFFFFFu}, *attributes_.visual).front();
     for (const auto& [px, py, w, h] : std::vector<std::tuple<int, int, int, int>>{
-             {720, 0, rightWidth, now.height}, {0, 540, 720, belowHeight}}) {
-        const std::vector<std::uint32_t> seen = screen.Grab(x + px, y + py, w, h);
+             {720, 0, resized.width - 720, resized.height}, {0, 540, 720, resized.height - 540}}) {
+        const std::vector<std::uint32_t> seen = screen_->Grab(x_ + px, y_ + py, w, h);
         ASSERT_EQ(seen.size(), static_cast<std::size_t>(w) * h);
         for (std::size_t k = 0; k < seen.size(); ++k) {
             ASSERT_EQ(seen[k], white) << std::hex << "at (" << std::dec << px + static_cast<int>(k) % w << ", "
                                       << py + static_cast<int>(k) / w << ") of the client area";
         }
     }
-    EXPECT_TRUE(viewer.ErrorOutput().empty()) << viewer.ErrorOutput();
+    EXPECT_TRUE(viewer_->ErrorOutput().empty()) << viewer_->ErrorOutput();
 }
 
 INSTANTIATE_TEST_SUITE_P(TrueColour, ViewerOnDisplay,
