@@ -24,7 +24,6 @@ State& Core() { return *StateSlot(); }
 void Reset() {
     StateSlot() = std::make_unique<State>();
     hot = HotPath{};
-    ContextRecord::othersOpen = false;
     DisarmPixelPath();
     trace::Clear();
 }

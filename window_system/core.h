@@ -106,14 +106,12 @@ struct ContextRecord {
         dirtyTop = std::min(dirtyTop, area.top);
         dirtyRight = std::max(dirtyRight, area.right - 1);
         dirtyBottom = std::max(dirtyBottom, area.bottom - 1);
-        if (othersOpen) ForgetOtherFills();
+        ForgetOtherFills();
     }
     // Another context of the window, drawing over a fill of this one that
     // is not yet presented, would be hidden again by presenting the fill as
     // such: its area is then presented from the surface, which is right.
     void ForgetOtherFills() const;
-    // Whether other contexts are open besides this one (kept by painting.cpp).
-    static inline bool othersOpen = false;
 
     // A pixel inside the clip.
     void Put(int x, int y, std::uint32_t pixel) {

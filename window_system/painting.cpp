@@ -13,6 +13,12 @@ namespace {
 
 RECT ClientRect(const WindowRecord& window) { return RECT{0, 0, window.clientWidth, window.clientHeight}; }
 
+// Something of the window is invalid and could be seen, its paint held back
+// or not.
+bool Invalid(const WindowRecord& window) {
+    return window.visible && !window.iconic && !window.destroying && !window.update.Empty();
+}
+
 void FlushDisplay() {
     if (!Core().displayLost) driver::Flush();
 }
@@ -49,13 +55,11 @@ std::vector<std::unique_ptr<ContextRecord>>::iterator OpenContextOf(HDC hdc) {
     return std::find_if(contexts.begin(), contexts.end(), [&](const auto& context) { return context->handle == hdc; });
 }
 
-void CountContexts() { ContextRecord::othersOpen = Core().contexts.size() > 1; }
-
-void Forget(std::vector<std::unique_ptr<ContextRecord>>::iterator position) {
+// The next context, as erase gives it.
+std::vector<std::unique_ptr<ContextRecord>>::iterator Forget(std::vector<std::unique_ptr<ContextRecord>>::iterator position) {
     if (hot.cachedContext == position->get()) hot = HotPath{hot.tracing, nullptr, nullptr};
     if (pixelPath.hdc == (*position)->handle) DisarmPixelPath();
-    Core().contexts.erase(position);
-    CountContexts();
+    return Core().contexts.erase(position);
 }
 
 // The parts of `area` beyond the surface (right of it, and below it within
@@ -116,7 +120,6 @@ HDC OpenContext(WindowRecord& window, Region region) {
     Fit(*context, window);
     const HDC hdc = context->handle;
     Core().contexts.push_back(std::move(context));
-    CountContexts();
     return hdc;
 }
 
@@ -143,14 +146,11 @@ void DropContexts(HWND hwnd) {
     auto& contexts = Core().contexts;
     for (auto it = contexts.begin(); it != contexts.end();) {
         if ((*it)->hwnd == hwnd) {
-            if (hot.cachedContext == it->get()) hot = HotPath{hot.tracing, nullptr, nullptr};
-            if (pixelPath.hdc == (*it)->handle) DisarmPixelPath();
-            it = contexts.erase(it);
+            it = Forget(it);
         } else {
             ++it;
         }
     }
-    CountContexts();
 }
 
 void PresentChanges(ContextRecord& context) {
@@ -171,9 +171,7 @@ void PresentChanges(ContextRecord& context) {
     }
 }
 
-bool NeedsPaint(const WindowRecord& window) {
-    return window.visible && !window.iconic && !window.destroying && !window.update.Empty() && !PaintHeld(window);
-}
+bool NeedsPaint(const WindowRecord& window) { return Invalid(window) && !PaintHeld(window); }
 
 bool PaintHeld(const WindowRecord& window) {
     return window.paintHeldUntil != 0 && NowMilliseconds() < window.paintHeldUntil;
@@ -181,8 +179,7 @@ bool PaintHeld(const WindowRecord& window) {
 
 bool AnyPaintHeld() {
     return std::any_of(Core().windows.begin(), Core().windows.end(), [](const auto& entry) {
-        const WindowRecord& window = *entry.second;
-        return window.visible && !window.iconic && !window.destroying && !window.update.Empty() && PaintHeld(window);
+        return Invalid(*entry.second) && PaintHeld(*entry.second);
     });
 }
 
