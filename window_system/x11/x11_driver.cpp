@@ -612,7 +612,9 @@ NativeWindow* CreateTopLevel(HWND hwnd, const CreateRequest& request, int* clien
         try {
             g_x.made.reserve(g_x.made.size() + 2);
             g_x.windows.reserve(g_x.windows.size() + 1);
-        } catch (const std::bad_alloc&) {
+        } catch (...) {
+            // Whatever the allocation raised: in the program the framework's
+            // new-handler raises an exception of its own.
             room = false;
         }
     }
