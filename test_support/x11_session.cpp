@@ -10,6 +10,7 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -161,9 +162,19 @@ int IgnoreVanishedWindows(Display* display, XErrorEvent* error) {
 
 }  // namespace
 
-XScreen::XScreen() : display_(XOpenDisplay(nullptr)) { XSetErrorHandler(IgnoreVanishedWindows); }
+XScreen::XScreen() : XScreen(std::string()) {}
 
-XScreen::XScreen(const std::string& displayName) : display_(XOpenDisplay(displayName.c_str())) {
+XScreen::XScreen(const std::string& displayName) {
+    // A server whose queue of new connections is full for the moment
+    // refuses (EAGAIN) or drops (ECONNRESET) a connection; that is no
+    // answer, so it is asked again.
+    Eventually(
+        [&] {
+            errno = 0;
+            display_ = XOpenDisplay(displayName.empty() ? nullptr : displayName.c_str());
+            return display_ != nullptr || (errno != EAGAIN && errno != ECONNRESET);
+        },
+        std::chrono::seconds(2));
     XSetErrorHandler(IgnoreVanishedWindows);
 }
 

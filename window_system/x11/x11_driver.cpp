@@ -30,6 +30,7 @@ void InputExpose(ws::HWND hwnd, const ws::RECT& area) { ws::input::Expose(hwnd, 
 #include <signal.h>
 #include <sys/ipc.h>
 #include <sys/shm.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -551,6 +552,21 @@ void WaitForActivity(int timeoutMs) {
     }
 }
 
+
+// A local server whose queue of new connections is full for the moment
+// refuses (EAGAIN) or drops (ECONNRESET) a connection, which is no answer:
+// it is asked again for a while. Any other failure is final.
+Display* OpenDisplay() {
+    constexpr int kTries = 50;
+    constexpr struct timespec kPause {0, 20'000'000};
+    for (int tried = 1;; ++tried) {
+        errno = 0;
+        if (Display* display = XOpenDisplay(nullptr)) return display;
+        if ((errno != EAGAIN && errno != ECONNRESET) || tried == kTries) return nullptr;
+        nanosleep(&kPause, nullptr);
+    }
+}
+
 }  // namespace
 
 bool Open(std::string* error) {
@@ -563,7 +579,7 @@ bool Open(std::string* error) {
     if (g_xlibErrorHandler == nullptr) {
         g_xlibErrorHandler = XSetErrorHandler(OnError);
     }
-    g_x.display = XOpenDisplay(nullptr);
+    g_x.display = OpenDisplay();
     if (g_x.display == nullptr) {
         if (error != nullptr) {
             *error = g_x.displayName.empty() ? "cannot open the X display: DISPLAY is not set"
